@@ -1,0 +1,38 @@
+#include "ftp/configured_server.h"
+
+#include "ftp/reply_codes.h"
+
+namespace ftp {
+
+namespace {
+TCommandHandler Entry(const char* name, const char* command, bool enabled, TRFCReply reply) {
+  TCommandHandler h;
+  h.Name = name;
+  h.Command = command;
+  h.Enabled = enabled;
+  h.ReplyNormal = std::move(reply);
+  return h;
+}
+}  // namespace
+
+void ConfigureServer(TFTPServer& server) {
+  server.DefaultPort = 21;
+  server.ListenQueue = 15;
+  server.AllowAnonymousLogin = false;
+  server.SetEmulateSystem(TFTPSystems::ftpsUNIX);
+  server.SystemType = "WIN32";
+
+  // OPTS UTF8 is answered before the built-in OPTS sees it. The two rename
+  // entries are disabled: RNFR and RNTO reach the built-in ones.
+  server.CommandHandlers.push_back(
+      Entry("chUTF", "OPTS UTF8", true, {kNotImplemented, text::kUtf8NotImplemented}));
+  auto rnfr = Entry("chRename", "RNFR", false, {kPendingFurtherInfo, "Ready for RNTO."});
+  rnfr.Response = {"350 normal"};
+  server.CommandHandlers.push_back(rnfr);
+  auto rnto = Entry("chRNTO", "RNTO", false, {kFileActionOk, "Rename succesful."});
+  rnto.Response = {"temp111"};
+  rnto.OnCommand = [](TCommand&) {};
+  server.CommandHandlers.push_back(rnto);
+}
+
+}  // namespace ftp

@@ -1,0 +1,113 @@
+// USER, PASS, REIN and the login gate that nearly every command passes first.
+#include <algorithm>
+
+#include "ftp/commands.h"
+#include "ftp/reply_codes.h"
+#include "ftp/server.h"
+#include "ftp/session.h"
+
+namespace ftp {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
+  return s;
+}
+
+bool IsAnonymousAccount(const TFTPServer& server, const std::string& user) {
+  const std::string name = Lower(user);
+  return std::any_of(server.AnonymousAccounts.begin(), server.AnonymousAccounts.end(),
+                     [&](const std::string& a) { return Lower(a) == name; });
+}
+
+void PassAnonymous(TCommand& cmd, TFTPServerThread& s) {
+  const std::string& p = cmd.UnparsedParams;
+  bool good = !p.empty() && (!s.Server().AnonymousPassStrictCheck || p.find_first_of("@.") != std::string::npos);
+  if (good) {
+    s.LoggedIn = true;
+    s.LoginPassword = p;
+    cmd.Reply.SetReply(kLoggedIn, text::kAnonymousLoggedIn);
+  } else {
+    s.LoginKind = TLoginKind::None;
+    s.LoggedIn = false;
+    s.LoginPassword.clear();
+    cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
+  }
+}
+
+void PassNamed(TCommand& cmd, TFTPServerThread& s) {
+  TFTPServer& server = s.Server();
+  bool accepted;
+  if (server.UserAccounts) {
+    accepted = server.UserAccounts(s.LoginUser, cmd.UnparsedParams);
+  } else if (server.OnUserLogin) {
+    accepted = false;
+    server.OnUserLogin(s, s.LoginUser, cmd.UnparsedParams, accepted);
+  } else {
+    cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
+    return;
+  }
+  s.LoggedIn = accepted;
+  s.LoginPassword = accepted ? cmd.UnparsedParams : std::string();
+  if (accepted)
+    cmd.Reply.SetReply(kLoggedIn, text::kUserLoggedIn);
+  else
+    cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
+}
+
+}  // namespace
+
+bool RequireLogin(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.LoggedIn) {
+    cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
+    return false;
+  }
+  if (s.TransferRunning()) {
+    const std::string& word = cmd.CommandHandler->Command;
+    return word == "ABOR" || word == kTelnetAbort;
+  }
+  return true;
+}
+
+void CommandUSER(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  const std::string& p = cmd.UnparsedParams;
+  if (s.Server().AllowAnonymousLogin && IsAnonymousAccount(s.Server(), p)) {
+    s.LoginKind = TLoginKind::Anonymous;
+    s.LoginUser = p;
+    cmd.Reply.SetReply(kNeedPassword, text::kAnonymousNeedPassword);
+    return;
+  }
+  s.LoginKind = TLoginKind::Named;
+  if (p.empty()) {
+    cmd.Reply.SetReply(kNeedAccount, text::kNeedAccount);
+    return;
+  }
+  s.LoginUser = p;
+  cmd.Reply.SetReply(kNeedPassword, text::kUserNeedPassword);
+}
+
+void CommandPASS(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  switch (s.LoginKind) {
+    case TLoginKind::None:
+      cmd.Reply.SetReply(kBadSequence, text::kLoginWithUserFirst);
+      return;
+    case TLoginKind::Anonymous:
+      PassAnonymous(cmd, s);
+      break;
+    case TLoginKind::Named:
+      PassNamed(cmd, s);
+      break;
+  }
+  if (s.LoggedIn && s.Server().OnAfterUserLogin) s.Server().OnAfterUserLogin(s);
+}
+
+void CommandREIN(TCommand& cmd) {
+  cmd.Session().Reinitialize();
+  cmd.Reply.SetReply(kServiceReady, text::kServiceReadyForNewUser);
+}
+
+}  // namespace ftp

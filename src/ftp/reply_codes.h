@@ -1,0 +1,59 @@
+#pragma once
+// Reply codes and the engine's own reply texts, named once.
+
+namespace ftp {
+
+enum ReplyCode : int {
+  kFileStatusOkOpening = 125,
+  kOpeningDataConnection = 150,
+  kCommandOk = 200,
+  kNotImplementedSuperfluous = 202,
+  kSystemStatus = 211,
+  kDirectoryStatus = 212,
+  kFileSize = 213,
+  kHelp = 214,
+  kSystemType = 215,
+  kServiceReady = 220,
+  kGoodbye = 221,
+  kClosingDataConnection = 226,
+  kEnteringPassive = 227,
+  kLoggedIn = 230,
+  kFileActionOk = 250,
+  kPathCreated = 257,
+  kNeedPassword = 331,
+  kNeedAccount = 332,
+  kPendingFurtherInfo = 350,
+  kCantOpenDataConnection = 425,
+  kTransferAborted = 426,
+  kSyntaxError = 500,
+  kNotImplemented = 502,
+  kBadSequence = 503,
+  kNotLoggedIn = 530,
+  kActionNotTaken = 550,
+};
+
+// ABOR as sent after the Telnet "interrupt process" sequence.
+inline constexpr char kTelnetAbort[] = "\xFF\xF4\xFF\xFF" "ABOR";
+
+namespace text {
+inline constexpr char kGreeting[] = "Ambrel FTP Server v1.30b ready.";
+inline constexpr char kUnknownCommand[] = "Syntax error, command unrecognized.";
+inline constexpr char kUtf8NotImplemented[] = "Command not implemented on this server.";
+inline constexpr char kNotLoggedIn[] = "Not logged in.";
+inline constexpr char kAnonymousNeedPassword[] = "Anonymous login OK, send e-mail as password.";
+inline constexpr char kUserNeedPassword[] = "User name okay, need password.";
+inline constexpr char kNeedAccount[] = "Need account for login.";
+inline constexpr char kAnonymousLoggedIn[] = "Anonymous user logged in, proceed.";
+inline constexpr char kUserLoggedIn[] = "User logged in, proceed.";
+inline constexpr char kLoginWithUserFirst[] = "Login with USER first.";
+inline constexpr char kCommandNotImplemented[] = "\"%s\" Command not implemented.";
+inline constexpr char kServiceReadyForNewUser[] = "Service ready for new user.";
+inline constexpr char kGoodbye[] = "Goodbye.";
+inline constexpr char kFileActionOkCompleted[] = "Requested file action okay, completed.";
+inline constexpr char kCommandSuccessful[] = "%s Command successful.";
+inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
+inline constexpr char kNoCommandHandler[] = "No command handler found.";
+inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";
+}  // namespace text
+
+}  // namespace ftp

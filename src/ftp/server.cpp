@@ -1,0 +1,163 @@
+#include "ftp/server.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "ftp/errors.h"
+#include "ftp/reply_codes.h"
+#include "ftp/session.h"
+
+namespace ftp {
+
+struct TFTPServer::Listener {
+  TBinding binding;
+  Socket socket;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
+namespace {
+constexpr int kAcceptPollMs = 100;
+constexpr int kTerminateCheckMs = 250;
+}  // namespace
+
+TFTPServer::TFTPServer()
+    : Greeting(kServiceReady, text::kGreeting),
+      ReplyUnknownCommand(kSyntaxError, text::kUnknownCommand) {}
+
+TFTPServer::~TFTPServer() {
+  try {
+    SetActive(false);
+  } catch (const std::exception&) {
+    // Sessions outlived the wait; below we wait for them without a limit,
+    // since their threads still use this object.
+  }
+  std::unique_lock lock(sessions_lock_);
+  for (auto& s : sessions_) s->Connection().Close();
+  sessions_changed_.wait(lock, [this] { return sessions_.empty(); });
+  lock.unlock();
+  JoinFinishedSessions();
+}
+
+void TFTPServer::SetEmulateSystem(TFTPSystems system) {
+  emulate_system_ = system;
+  if (SystemType == "Windows 9x/NT." || SystemType == "UNIX type: L8.") {
+    if (system == TFTPSystems::ftpsDOS) SystemType = "Windows 9x/NT.";
+    if (system == TFTPSystems::ftpsUNIX || system == TFTPSystems::ftpsVAX) SystemType = "UNIX type: L8.";
+  }
+}
+
+void TFTPServer::SetActive(bool active) {
+  if (active == active_) return;
+  if (active)
+    Activate();
+  else
+    Deactivate();
+}
+
+void TFTPServer::Activate() {
+  if (!built_ins_added_) {
+    AddBuiltInHandlers();
+    built_ins_added_ = true;
+  }
+  if (Bindings.empty()) Bindings.push_back({"", DefaultPort});
+
+  std::vector<std::unique_ptr<Listener>> bound;
+  for (auto& binding : Bindings) {
+    auto listener = std::make_unique<Listener>();
+    listener->socket = Socket::CreateTcp();
+    binding.Port = listener->socket.Bind(binding.IP, binding.Port);  // on failure `bound` closes the rest
+    listener->binding = binding;
+    bound.push_back(std::move(listener));
+  }
+  for (auto& listener : bound) listener->socket.Listen(ListenQueue);
+  for (auto& listener : bound) {
+    Listener* l = listener.get();
+    l->thread = std::thread([this, l] { ListenLoop(*l); });
+  }
+  listeners_ = std::move(bound);
+  active_ = true;
+}
+
+void TFTPServer::Deactivate() {
+  for (auto& l : listeners_) l->stop = true;
+  for (auto& l : listeners_) {
+    if (l->thread.joinable()) l->thread.join();
+    l->socket.Close();
+  }
+  listeners_.clear();
+
+  std::unique_lock lock(sessions_lock_);
+  for (auto& s : sessions_) s->Connection().Close();
+  for (int waited = 0; !sessions_.empty() && waited < TerminateWaitTime; waited += kTerminateCheckMs)
+    sessions_changed_.wait_for(lock, std::chrono::milliseconds(kTerminateCheckMs));
+  bool remaining = !sessions_.empty();
+  lock.unlock();
+  JoinFinishedSessions();
+  if (remaining) throw std::runtime_error(text::kTerminateTimeout);
+  active_ = false;
+}
+
+void TFTPServer::ListenLoop(Listener& listener) {
+  while (!listener.stop) {
+    JoinFinishedSessions();
+    try {
+      if (listener.socket.WaitReadable(kAcceptPollMs)) Accept(listener.socket.Accept());
+    } catch (const std::exception& e) {
+      if (OnListenException) OnListenException(e);
+    }
+  }
+}
+
+void TFTPServer::Accept(Socket client) {
+  std::shared_ptr<TFTPServerThread> session;
+  try {
+    session = std::make_shared<TFTPServerThread>(*this, std::make_unique<TControlConnection>(std::move(client)));
+  } catch (const NetError&) {
+    return;  // the client left before it could be greeted
+  }
+  std::lock_guard lock(sessions_lock_);
+  if (MaxConnections > 0 && sessions_.size() >= static_cast<std::size_t>(MaxConnections)) {
+    try {
+      session->Connection().WriteReply(MaxConnectionReply);
+    } catch (const NetError&) {
+    }
+    session->Connection().Close();
+    return;
+  }
+  sessions_.push_back(session);
+  try {
+    session->Start();
+  } catch (const std::system_error&) {
+    // No thread to be had: this one client is refused, everyone else served.
+    sessions_.pop_back();
+    session->Connection().Close();
+  }
+}
+
+void TFTPServer::SessionEnded(TFTPServerThread* session) {
+  std::lock_guard lock(sessions_lock_);
+  for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+    if (it->get() == session) {
+      finished_.splice(finished_.end(), sessions_, it);
+      break;
+    }
+  }
+  sessions_changed_.notify_all();
+}
+
+void TFTPServer::JoinFinishedSessions() {
+  std::list<std::shared_ptr<TFTPServerThread>> done;
+  {
+    std::lock_guard lock(sessions_lock_);
+    done.swap(finished_);
+  }
+  done.clear();  // each session joins its thread as it is destroyed
+}
+
+std::size_t TFTPServer::SessionCount() const {
+  std::lock_guard lock(sessions_lock_);
+  return sessions_.size();
+}
+
+}  // namespace ftp

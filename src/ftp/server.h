@@ -1,0 +1,138 @@
+#pragma once
+// TFTPServer: the FTP protocol engine. It listens, runs one session thread
+// per client, dispatches command lines through its command table and raises
+// events for everything that touches files; it knows nothing of files.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ftp/command_handler.h"
+#include "ftp/reply.h"
+#include "ftp/socket.h"
+
+namespace ftp {
+
+class TFTPServerThread;
+class TStream;
+class TFTPListItems;
+class TFTPListItem;
+class TFTPServer;
+
+struct TBinding {
+  std::string IP;  // empty: all local IPv4 addresses
+  uint16_t Port = 0;
+};
+
+enum class TFTPSystems { ftpsOther, ftpsDOS, ftpsUNIX, ftpsVAX };
+
+// The events, with their arguments in order; V arguments are in and out.
+struct TFTPServerEvents {
+  std::function<void(TFTPServer& ASender, const std::string& AData, TFTPServerThread& AThread)>
+      OnBeforeCommandHandler;
+  std::function<void(TFTPServer& ASender, TFTPServerThread& AThread)> OnAfterCommandHandler;
+  std::function<void(TFTPServerThread& AThread, const std::exception& AException)> OnException;
+  std::function<void(TFTPServerThread& AThread)> OnDisconnect;
+  std::function<void(TFTPServerThread& AThread)> OnConnect;
+  std::function<void(TFTPServer& ASender, const std::string& AData, TFTPServerThread& AThread)>
+      OnNoCommandHandler;
+  std::function<void(const std::exception& AException)> OnListenException;
+
+  std::function<void(TFTPServerThread& ASender, const std::string& AUsername,
+                     const std::string& APassword, bool& AAuthenticated)>
+      OnUserLogin;
+  std::function<void(TFTPServerThread& ASender)> OnAfterUserLogin;
+
+  std::function<void(TFTPServerThread& ASender, std::string& VDirectory)> OnChangeDirectory;
+  std::function<void(TFTPServerThread& ASender, const std::string& APath,
+                     TFTPListItems& ADirectoryListing)>
+      OnListDirectory;
+  std::function<void(TFTPServerThread& ASender, const std::string& AFileName,
+                     std::unique_ptr<TStream>& VStream)>
+      OnRetrieveFile;
+  std::function<void(TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,
+                     std::unique_ptr<TStream>& VStream)>
+      OnStoreFile;
+  std::function<void(TFTPServerThread& ASender, const std::string& APathName)> OnDeleteFile;
+  std::function<void(TFTPServerThread& ASender, const std::string& ARenameFromFile,
+                     const std::string& ARenameToFile)>
+      OnRenameFile;
+  std::function<void(TFTPServerThread& ASender, std::string& VDirectory)> OnMakeDirectory;
+  std::function<void(TFTPServerThread& ASender, std::string& VDirectory)> OnRemoveDirectory;
+  std::function<void(TFTPServerThread& ASender, const std::string& AFilename, int64_t& VFileSize)>
+      OnGetFileSize;
+  std::function<void(TFTPServer& ASender, const TFTPListItem& AItem, std::string& VText)>
+      OnGetCustomListFormat;
+};
+
+class TFTPServer : public TFTPServerEvents {
+ public:
+  TFTPServer();
+  ~TFTPServer();
+  TFTPServer(const TFTPServer&) = delete;
+  TFTPServer& operator=(const TFTPServer&) = delete;
+
+  // Settings. Change them only while the engine is inactive.
+  uint16_t DefaultPort = 21;
+  std::vector<TBinding> Bindings;  // after activation: the ports actually bound
+  int ListenQueue = 15;
+  int MaxConnections = 0;
+  TRFCReply MaxConnectionReply;
+  int TerminateWaitTime = 5000;
+  TRFCReply Greeting;
+  TRFCReply ReplyUnknownCommand;
+  int ReplyExceptionCode = 0;
+  std::map<int, std::string> ReplyTexts;
+  bool CommandHandlersEnabled = true;
+  std::vector<TCommandHandler> CommandHandlers;
+
+  std::vector<std::string> AnonymousAccounts{"anonymous", "ftp", "guest"};
+  bool AllowAnonymousLogin = false;
+  bool AnonymousPassStrictCheck = true;
+  // Optional account store; when set it decides named logins.
+  std::function<bool(const std::string& user, const std::string& password)> UserAccounts;
+
+  void SetEmulateSystem(TFTPSystems system);
+  TFTPSystems EmulateSystem() const { return emulate_system_; }
+  std::string SystemType = "WIN32";
+  std::vector<std::string> HelpReply;
+
+  // Starts listening (throws and stays inactive when a bind fails) or stops
+  // and ends every session (throws "Terminate Thread Timeout" if sessions
+  // outlive TerminateWaitTime).
+  void SetActive(bool active);
+  bool Active() const { return active_; }
+
+  std::size_t SessionCount() const;
+
+ private:
+  friend class TFTPServerThread;
+  struct Listener;
+
+  void Activate();
+  void Deactivate();
+  void ListenLoop(Listener& listener);
+  void Accept(Socket client);
+  void SessionEnded(TFTPServerThread* session);
+  void JoinFinishedSessions();
+  void AddBuiltInHandlers();
+
+  TFTPSystems emulate_system_ = TFTPSystems::ftpsUNIX;
+  bool active_ = false;
+  bool built_ins_added_ = false;
+  std::vector<std::unique_ptr<Listener>> listeners_;
+
+  mutable std::mutex sessions_lock_;
+  std::condition_variable sessions_changed_;
+  std::list<std::shared_ptr<TFTPServerThread>> sessions_;
+  std::list<std::shared_ptr<TFTPServerThread>> finished_;
+};
+
+}  // namespace ftp

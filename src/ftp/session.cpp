@@ -1,0 +1,135 @@
+#include "ftp/session.h"
+
+#include "ftp/errors.h"
+#include "ftp/reply_codes.h"
+#include "ftp/server.h"
+
+namespace ftp {
+
+TFTPServerThread::TFTPServerThread(TFTPServer& server, std::unique_ptr<TControlConnection> connection)
+    : server_(server), connection_(std::move(connection)) {}
+
+TFTPServerThread::~TFTPServerThread() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TFTPServerThread::Reinitialize() {
+  LoginKind = TLoginKind::None;
+  LoggedIn = false;
+  LoginUser.clear();
+  LoginPassword.clear();
+  WorkingDir = "/";
+  TransferType = 'A';
+  TransferMode = 'S';
+  FileStructure = 'F';
+  DataChannelPort = 0;
+  PassiveMode = false;
+  RestartOffset = 0;
+  AllocationSize = 0;
+  RenameSource.clear();
+}
+
+void TFTPServerThread::Start() {
+  thread_ = std::thread([this] { Run(); });
+}
+
+void TFTPServerThread::Run() {
+  try {
+    connection_->WriteReply(server_.Greeting);
+    if (server_.OnConnect) server_.OnConnect(*this);
+    CommandLoop();
+  } catch (const std::exception& e) {
+    RaiseException(e);
+  }
+  End();
+}
+
+void TFTPServerThread::CommandLoop() {
+  while (connection_->Connected()) {
+    try {
+      std::string line = connection_->ReadLn();
+      if (line.empty()) continue;
+      if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
+      try {
+        Dispatch(line);
+      } catch (...) {
+        if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+        throw;
+      }
+      if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+    } catch (const NetError& e) {
+      RaiseException(e);
+      if (e.IsResetOrAbort()) connection_->Close();
+    } catch (const std::exception& e) {
+      RaiseException(e);  // any other error ends the session without a reply
+      return;
+    }
+  }
+}
+
+void TFTPServerThread::Dispatch(const std::string& line) {
+  if (server_.CommandHandlersEnabled) {
+    std::string params;
+    for (const auto& handler : server_.CommandHandlers) {
+      if (handler.Enabled && handler.Matches(line, params)) {
+        Execute(handler, line, params);
+        return;
+      }
+    }
+  }
+  if (server_.OnNoCommandHandler)
+    server_.OnNoCommandHandler(server_, line, *this);
+  else if (server_.ReplyUnknownCommand.Exists())
+    connection_->WriteReply(server_.ReplyUnknownCommand);
+  else
+    throw std::runtime_error(text::kNoCommandHandler);
+}
+
+void TFTPServerThread::Execute(const TCommandHandler& handler, const std::string& line,
+                               const std::string& params) {
+  TCommand cmd{line, params, &handler, this, handler.ReplyNormal, true, {}};
+  try {
+    if (handler.OnCommand) handler.OnCommand(cmd);
+  } catch (const std::exception& e) {
+    int code = handler.ReplyExceptionCode >= 1 ? handler.ReplyExceptionCode : server_.ReplyExceptionCode;
+    if (!cmd.PendingReply || code < 1) throw;
+    cmd.Reply.SetReply(code, e.what());
+    cmd.SendReply();
+    if (handler.Disconnect) connection_->Close();
+    return;
+  }
+  if (cmd.PendingReply) cmd.SendReply();
+  const auto& lines = cmd.Response.empty() ? handler.Response : cmd.Response;
+  if (!lines.empty()) {
+    std::string block;
+    for (const auto& l : lines) {
+      block += l == "." ? ".." : l;  // a lone "." would end the block
+      block += "\r\n";
+    }
+    block += ".\r\n";
+    connection_->WriteRaw(block);
+  }
+  if (handler.Disconnect) connection_->Close();
+}
+
+void TFTPServerThread::RaiseException(const std::exception& e) {
+  if (!server_.OnException) return;
+  try {
+    server_.OnException(*this, e);
+  } catch (const std::exception&) {
+    // A failing error handler must not take the session thread down.
+  }
+}
+
+void TFTPServerThread::End() {
+  try {
+    if (server_.OnDisconnect) server_.OnDisconnect(*this);
+  } catch (const std::exception& e) {
+    RaiseException(e);
+  }
+  connection_->Close();
+  DataChannel.reset();  // waits for a running transfer's worker
+  server_.SessionEnded(this);
+}
+
+}  // namespace ftp

@@ -1,0 +1,64 @@
+#pragma once
+// TFTPServerThread: one client session on a thread of its own, with the FTP
+// state kept per client.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ftp/control_connection.h"
+#include "ftp/data_channel.h"
+
+namespace ftp {
+
+class TFTPServer;
+struct TCommandHandler;
+
+enum class TLoginKind { None, Anonymous, Named };
+
+class TFTPServerThread {
+ public:
+  TFTPServerThread(TFTPServer& server, std::unique_ptr<TControlConnection> connection);
+  ~TFTPServerThread();
+
+  TFTPServer& Server() const { return server_; }
+  TControlConnection& Connection() const { return *connection_; }
+
+  // Session state; touched only on the session's own thread.
+  TLoginKind LoginKind = TLoginKind::None;
+  bool LoggedIn = false;
+  std::string LoginUser;
+  std::string LoginPassword;
+  std::string WorkingDir;
+  char TransferType = 'A';
+  char TransferMode = 'B';
+  char FileStructure = 'F';
+  uint16_t DataChannelPort = 0;
+  bool PassiveMode = false;
+  int64_t RestartOffset = 0;
+  int64_t AllocationSize = 0;
+  std::string RenameSource;
+  std::unique_ptr<TDataChannelThread> DataChannel;
+
+  // REIN: back to "not identified"; the data channel stays.
+  void Reinitialize();
+  // True while this session's worker carries a transfer.
+  bool TransferRunning() const { return DataChannel && DataChannel->Running(); }
+
+ private:
+  friend class TFTPServer;
+  void Start();  // throws std::system_error when no thread can be made
+  void Run();
+  void CommandLoop();
+  void Dispatch(const std::string& line);
+  void Execute(const TCommandHandler& handler, const std::string& line, const std::string& params);
+  void RaiseException(const std::exception& e);
+  void End();
+
+  TFTPServer& server_;
+  std::unique_ptr<TControlConnection> connection_;
+  std::thread thread_;
+};
+
+}  // namespace ftp
