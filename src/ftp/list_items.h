@@ -1,0 +1,71 @@
+#pragma once
+// Directory listing entries, as the listing handler fills them, and the text
+// line each entry becomes in the chosen listing style.
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace ftp {
+
+enum class EntryKind { Directory = 0, File = 1, SymbolicLink = 2 };
+
+enum class ListStyle { Raw, DOS, UNIX, VAX, Custom };
+
+class TFTPListItem {
+ public:
+  int64_t ByteSize = 0;
+  int Links = 0;  // kept with the entry; no line shows it
+  std::string RawLine;
+  std::string EntryName;
+  std::string GroupAccess = "???";
+  std::string Group = "????????";
+  std::string OwnerAccess = "???";
+  std::string Owner = "????????";
+  std::string WorldAccess = "???";
+  // Local time as days since 30 Dec 1899; the fraction is the time of day.
+  double Modified = 0;
+  std::string LinkTarget;  // kept with the entry; no line shows it
+  ftp::EntryKind EntryKind = ftp::EntryKind::File;
+};
+
+class TFTPListItems {
+ public:
+  ftp::ListStyle ListStyle = ftp::ListStyle::UNIX;
+
+  // Appends an entry with the defaults. A deque keeps earlier references valid.
+  TFTPListItem& Add() { return items_.emplace_back(); }
+  std::size_t Count() const { return items_.size(); }
+  TFTPListItem& Items(std::size_t index) { return items_.at(index); }
+  const TFTPListItem& Items(std::size_t index) const { return items_.at(index); }
+  TFTPListItem& operator[](std::size_t index) { return Items(index); }
+  const TFTPListItem& operator[](std::size_t index) const { return Items(index); }
+
+ private:
+  std::deque<TFTPListItem> items_;
+};
+
+struct TCalendarDay {
+  int Year;
+  int Month;
+  int Day;
+};
+
+TCalendarDay LocalToday();
+
+// Values for TFTPListItem::Modified.
+double DateTimeFromTime(std::time_t time);  // in local time
+double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0);
+
+// Makes the custom style's line; the text is empty on entry.
+using CustomListFormat = std::function<void(const TFTPListItem& item, std::string& text)>;
+
+// The line of one entry in the given style. The UNIX and VAX styles set a
+// directory's ByteSize to 512 first and show times only for recent dates,
+// judged against `today`.
+std::string ListLine(TFTPListItem& item, ListStyle style, const TCalendarDay& today = LocalToday(),
+                     const CustomListFormat& custom = {});
+
+}  // namespace ftp

@@ -1,0 +1,82 @@
+// The language list: finding files, display names, the cap, matching a name.
+#include "ui/languages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "temp_folder.h"
+
+namespace {
+
+std::string LanguageFile(const std::string& displayName) {
+  return "[Language]\nmsgLanguage=" + displayName + "\n[Menu]\nmsgTrayExit=x\n";
+}
+
+TEST(FindLanguages, NoLangFolderGivesOnlyDefault) {
+  TempFolder folder;
+  const ui::LanguageList list = ui::FindLanguages(folder.path().string() + "/");
+  EXPECT_EQ(list.LangCount(), 1);
+  EXPECT_EQ(list.LangNames, std::vector<std::string>{"Default"});
+  EXPECT_EQ(list.LangFiles, std::vector<std::string>{""});
+  EXPECT_EQ(list.LangIndex, 0);
+}
+
+TEST(FindLanguages, ListsUsableLanguageFilesOnly) {
+  TempFolder folder;
+  const std::string english = folder.Write("lang/english.lng", LanguageFile("English"));
+  const std::string upper = folder.Write("lang/UPPER.LNG", LanguageFile("Upper"));
+  const std::string hidden = folder.Write("lang/.hidden.lng", LanguageFile("Hidden"));
+  folder.Write("lang/notes.txt", LanguageFile("Text file"));
+  folder.Write("lang/noname.lng", "[Language]\n[Menu]\nmsgTrayExit=x\n");
+  folder.Write("lang/emptyname.lng", "[Language]\nmsgLanguage=\n");
+  folder.Write("lang/quotedempty.lng", "[Language]\nmsgLanguage=\"\"\n");
+  folder.Write("lang/elsewhere.lng", "[Main]\nmsgLanguage=Wrong section\n");
+  folder.Write("lang/sub/deeper.lng", LanguageFile("Deeper"));
+  folder.Write("deeper/lang/x.lng", LanguageFile("Not beside"));
+
+  const ui::LanguageList list = ui::FindLanguages(folder.path().string() + "/");
+  ASSERT_EQ(list.LangCount(), 4);
+  EXPECT_EQ(list.LangNames[0], "Default");
+  EXPECT_EQ(list.LangFiles[0], "");
+  // Folder order is not sorted; each name stays in step with its file.
+  for (const auto& [name, file] : {std::pair{"English", english}, {"Upper", upper}, {"Hidden", hidden}}) {
+    const auto at = std::ranges::find(list.LangNames, name);
+    ASSERT_NE(at, list.LangNames.end()) << name;
+    EXPECT_EQ(list.LangFiles[at - list.LangNames.begin()], file);
+  }
+}
+
+TEST(FindLanguages, SameDisplayNameListedTwiceAndFirstMatches) {
+  TempFolder folder;
+  const std::string one = folder.Write("lang/one.lng", LanguageFile("Twin"));
+  const std::string two = folder.Write("lang/two.lng", LanguageFile("Twin"));
+  const ui::LanguageList list = ui::FindLanguages(folder.path().string());
+  ASSERT_EQ(list.LangCount(), 3);
+  EXPECT_EQ(list.LangNames[1], "Twin");
+  EXPECT_EQ(list.LangNames[2], "Twin");
+  EXPECT_EQ(ui::MatchLanguage(list, "twin"), 1);
+}
+
+TEST(FindLanguages, StopsAt254Files) {
+  TempFolder folder;
+  for (int i = 0; i < 260; ++i)
+    folder.Write("lang/l" + std::to_string(i) + ".lng", LanguageFile("L" + std::to_string(i)));
+  const ui::LanguageList list = ui::FindLanguages(folder.path().string());
+  EXPECT_EQ(list.LangCount(), 255);
+  EXPECT_EQ(list.LangFiles.size(), 255u);
+}
+
+TEST(MatchLanguage, FoldsOnlyAsciiLetters) {
+  ui::LanguageList list;
+  list.LangNames = {"Default", "English", "Русский", "Deutsch"};
+  list.LangFiles = {"", "e", "r", "d"};
+  const std::pair<const char*, int> cases[] = {
+      {"English", 1}, {"ENGLISH", 1}, {"english", 1}, {"Русский", 2}, {"РУССКИЙ", 0},
+      {"Deutsch", 3}, {"default", 0}, {"", 0},        {"Englis", 0},  {"English ", 0},
+  };
+  for (const auto& [name, index] : cases) EXPECT_EQ(ui::MatchLanguage(list, name), index) << name;
+}
+
+}  // namespace

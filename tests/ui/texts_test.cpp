@@ -1,0 +1,81 @@
+// The text table: built-in texts, language files, partial files.
+#include "ui/texts.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+#include "ui/ini_reader.h"
+
+namespace {
+
+using ui::TextKey;
+
+TEST(TextTable, DefaultGivesEveryBuiltInText) {
+  ui::TextTable table;
+  table.Apply("");
+  EXPECT_EQ(table.Get(TextKey::msgStopFTPServer), "Stop FTP server");
+  EXPECT_EQ(table.Get(TextKey::msgLoadAtWindowsStartup), "Run at Windows startup");
+  EXPECT_EQ(table.Get(TextKey::msgTrayExit), "Exit");
+  for (std::size_t i = 0; i < ui::kTextKeyCount; ++i)
+    EXPECT_EQ(table.Get(TextKey(i)), ui::KeyInfo(TextKey(i)).builtIn);
+}
+
+TEST(TextTable, KeysSitInTheirSections) {
+  EXPECT_STREQ(ui::KeyInfo(TextKey::msgStartupBaloon).section, "Main");
+  EXPECT_STREQ(ui::KeyInfo(TextKey::msgOK).section, "Form");
+  EXPECT_STREQ(ui::KeyInfo(TextKey::msgSendComment).section, "Form");
+  EXPECT_STREQ(ui::KeyInfo(TextKey::msgTrayOptions).section, "Menu");
+  EXPECT_STREQ(ui::KeyInfo(TextKey::msgTrayOptions).key, "msgTrayOptions");
+}
+
+TEST(TextTable, PartialFileFallsBackPerKeyAndDefaultRestores) {
+  TempFolder folder;
+  const std::string path = folder.Write("partial.lng",
+                                        "[Language]\nmsgLanguage=Partial\n"
+                                        "[Main]\nmsgConnected=Linked\nmsgUserName=\n"
+                                        "[Form]\nmsgOK = \"  Sure  \"\n"
+                                        "[Menu]\nmsgOK=wrong section\nmsgTrayExit=Quit\n");
+  ui::TextTable table;
+  table.Apply(path);
+  EXPECT_EQ(table.Get(TextKey::msgConnected), "Linked");
+  EXPECT_EQ(table.Get(TextKey::msgUserName), "");  // present but empty stays empty
+  EXPECT_EQ(table.Get(TextKey::msgOK), "  Sure  ");
+  EXPECT_EQ(table.Get(TextKey::msgTrayExit), "Quit");
+  EXPECT_EQ(table.Get(TextKey::msgCancel), "Cancel");
+  EXPECT_EQ(table.Get(TextKey::msgUserIP), "IP");
+
+  table.Apply("");
+  for (std::size_t i = 0; i < ui::kTextKeyCount; ++i)
+    EXPECT_EQ(table.Get(TextKey(i)), ui::KeyInfo(TextKey(i)).builtIn);
+}
+
+TEST(TextTable, VanishedFileGivesBuiltInTexts) {
+  TempFolder folder;
+  ui::TextTable table;
+  table.Apply((folder.path() / "gone.lng").string());
+  EXPECT_EQ(table.Get(TextKey::msgOK), "OK");
+  EXPECT_EQ(table.Get(TextKey::msgTrayHelp), "Help");
+}
+
+TEST(TextTable, ProgramTableFollowsApplyLanguage) {
+  TempFolder folder;
+  ui::ApplyLanguage(folder.Write("x.lng", "[Menu]\nmsgTrayHelp=Hilfe\n"));
+  EXPECT_EQ(ui::Text(TextKey::msgTrayHelp), "Hilfe");
+  ui::ApplyLanguage("");
+  EXPECT_EQ(ui::Text(TextKey::msgTrayHelp), "Help");
+}
+
+// The shipped files must translate every key, not silently fall back.
+TEST(ShippedLanguages, DefineEveryKey) {
+  for (const auto& [file, name] : {std::pair{"english.lng", "English"}, {"russian.lng", "Русский"}}) {
+    SCOPED_TRACE(file);
+    const ui::IniFile ini(std::string(AMBREL_LANG_SOURCE_DIR) + "/" + file);
+    EXPECT_EQ(ini.ReadString("Language", "msgLanguage", ""), name);
+    for (std::size_t i = 0; i < ui::kTextKeyCount; ++i) {
+      const ui::TextKeyInfo& info = ui::KeyInfo(TextKey(i));
+      EXPECT_NE(ini.ReadString(info.section, info.key, ""), "") << info.key;
+    }
+  }
+}
+
+}  // namespace
