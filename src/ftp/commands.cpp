@@ -19,55 +19,52 @@ struct Row {
   int error_code = 0;  // ReplyExceptionCode
 };
 
-// Answer of a command whose event is not set.
-void NotImplemented(TCommand& cmd) {
-  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, cmd.CommandHandler->Command));
-}
-
-void CommandFEAT(TCommand& cmd) { cmd.Reply.SetReply(kNotImplemented, text::kUnknownCommand); }
+// For entries whose answer is their fixed reply, after the gate.
+void Nothing(TCommand&) {}
 
 const Row kRows[] = {
     {"USER", CommandUSER, false},
     {"PASS", CommandPASS, false},
     {"ACCT", nullptr, false},
-    {"CWD", NotImplemented, true, kActionNotTaken},
-    {"CDUP", NotImplemented, true, kActionNotTaken},
+    {"CWD", CommandCWD, true, kActionNotTaken},
+    {"CDUP", CommandCDUP, true, kActionNotTaken},
     {"SMNT", nullptr, false},
     {"QUIT", nullptr, false},
     {"REIN", CommandREIN, true},
-    {"PORT", NotImplemented, true},
-    {"PASV", NotImplemented, true},
-    {"TYPE", NotImplemented, true},
-    {"STRU", NotImplemented, true},
-    {"MODE", NotImplemented, true},
-    {"RETR", NotImplemented, true, kActionNotTaken},
-    {"STOR", NotImplemented, true, kActionNotTaken},
-    {"STOU", NotImplemented, true, kActionNotTaken},
-    {"APPE", NotImplemented, true, kActionNotTaken},
-    {"ALLO", NotImplemented, true},
-    {"REST", NotImplemented, true},
-    {"RNFR", NotImplemented, true},
-    {"RNTO", NotImplemented, true},
-    {"ABOR", NotImplemented, true},
-    {kTelnetAbort, NotImplemented, true},
-    {"DELE", NotImplemented, true},
-    {"RMD", NotImplemented, true},
-    {"MKD", NotImplemented, true},
-    {"PWD", NotImplemented, true},
-    {"LIST", NotImplemented, true},
-    {"NLST", NotImplemented, true},
-    {"SITE", NotImplemented, true},
-    {"SYST", NotImplemented, true},
-    {"STAT", NotImplemented, true},
+    {"PORT", CommandPORT, true},
+    {"PASV", CommandPASV, true},
+    {"TYPE", CommandTYPE, true},
+    {"STRU", CommandSTRU, true},
+    {"MODE", CommandMODE, true},
+    {"RETR", CommandRETR, true, kActionNotTaken},
+    {"STOR", CommandSTOR, true, kActionNotTaken},
+    {"STOU", CommandSTOU, true, kActionNotTaken},
+    {"APPE", CommandAPPE, true, kActionNotTaken},
+    {"ALLO", CommandALLO, true},
+    {"REST", CommandREST, true},
+    {"RNFR", CommandRNFR, true},
+    {"RNTO", CommandRNTO, true},
+    {"ABOR", CommandABOR, true},
+    {kTelnetAbort, CommandABOR, true},
+    // Errors of the file events below answer 550 and the session goes on.
+    {"DELE", CommandDELE, true, kActionNotTaken},
+    {"RMD", CommandRMD, true, kActionNotTaken},
+    {"MKD", CommandMKD, true, kActionNotTaken},
+    {"PWD", CommandPWD, true},
+    {"LIST", CommandLIST, true},
+    {"NLST", CommandNLST, true},
+    {"SITE", CommandSITE, true},
+    {"SYST", CommandSYST, true},
+    {"STAT", CommandSTAT, true},
     {"HELP", nullptr, false},
     {"NOOP", nullptr, false},
-    {"XMKD", NotImplemented, true},
-    {"XRMD", NotImplemented, true},
-    {"XPWD", NotImplemented, true},
-    {"XCUP", NotImplemented, true},
+    {"XMKD", CommandMKD, true, kActionNotTaken},
+    {"XRMD", CommandRMD, true, kActionNotTaken},
+    {"XPWD", CommandPWD, true},
+    {"XCUP", CommandCDUP, true, kActionNotTaken},
     {"FEAT", CommandFEAT, false},
-    {"OPTS", NotImplemented, true},
-    {"SIZE", NotImplemented, true},
+    {"OPTS", Nothing, true},
+    {"SIZE", CommandSIZE, true},
 };
 
 // Fixed replies of the entries that have no action, and of OPTS.

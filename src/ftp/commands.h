@@ -1,11 +1,17 @@
 #pragma once
 // The actions of the built-in command entries, grouped by concern in the
-// files named beside each group.
+// files named beside each group. Gated actions are wrapped with
+// RequireLogin by the table, so they start after the gate.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ftp/command_handler.h"
 
 namespace ftp {
 
 class TFTPServer;
+class TStream;
 
 // The built-in entries, in dispatch order.
 std::vector<TCommandHandler> BuiltInCommandTable(TFTPServer& server);
@@ -15,5 +21,43 @@ bool RequireLogin(TCommand& cmd);
 void CommandUSER(TCommand& cmd);
 void CommandPASS(TCommand& cmd);
 void CommandREIN(TCommand& cmd);
+
+// channel_commands.cpp
+void CommandPORT(TCommand& cmd);
+void CommandPASV(TCommand& cmd);
+void CommandTYPE(TCommand& cmd);
+void CommandMODE(TCommand& cmd);
+void CommandSTRU(TCommand& cmd);
+void CommandREST(TCommand& cmd);
+void CommandALLO(TCommand& cmd);
+void CommandABOR(TCommand& cmd);
+
+// transfer_commands.cpp
+void CommandRETR(TCommand& cmd);
+void CommandSTOR(TCommand& cmd);
+void CommandSTOU(TCommand& cmd);
+void CommandAPPE(TCommand& cmd);
+void CommandLIST(TCommand& cmd);
+void CommandNLST(TCommand& cmd);
+void CommandSTAT(TCommand& cmd);
+
+// directory_commands.cpp
+void CommandCWD(TCommand& cmd);
+void CommandCDUP(TCommand& cmd);
+void CommandPWD(TCommand& cmd);
+void CommandMKD(TCommand& cmd);
+void CommandRMD(TCommand& cmd);
+void CommandDELE(TCommand& cmd);
+void CommandRNFR(TCommand& cmd);
+void CommandRNTO(TCommand& cmd);
+void CommandSIZE(TCommand& cmd);
+
+// info_commands.cpp
+void CommandSITE(TCommand& cmd);
+void CommandSYST(TCommand& cmd);
+void CommandFEAT(TCommand& cmd);
+
+// Decimal parsing of command parameters: nothing but digits, no sign.
+bool ParseDecimal(const std::string& text, int64_t& value);
 
 }  // namespace ftp

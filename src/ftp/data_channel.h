@@ -1,22 +1,88 @@
 #pragma once
 // TDataChannelThread: a session's data connection and the worker that
-// carries one transfer at a time over it.
+// carries one transfer at a time over it, then writes the closing reply on
+// the control connection.
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ftp/reply.h"
+#include "ftp/socket.h"
+#include "ftp/stream.h"
 
 namespace ftp {
+
+class TControlConnection;
 
 class TDataChannelThread {
  public:
   enum class State { Idle, Running, Finished };
+  enum class TDirection { Send, Receive };
 
-  bool Running() const {
-    std::lock_guard lock(state_lock_);
-    return state_ == State::Running;
-  }
+  // Active: the server connects to host:port for each transfer.
+  TDataChannelThread(TControlConnection& control, std::string host, uint16_t port);
+  // Passive: listens on address:port (0: any) for one connection from
+  // allowed_peer. Throws NetError when the port cannot be bound.
+  TDataChannelThread(TControlConnection& control, const std::string& address, uint16_t port,
+                     std::string allowed_peer, int accept_timeout_ms);
+  // Lets a running transfer end (or aborts it, see Finish) and waits for it.
+  ~TDataChannelThread();
+
+  uint16_t BoundPort() const { return port_; }
+  bool Running() const;
+  bool Finished() const;
+
+  // Hands over what to transfer; the channel owns it until the transfer ends.
+  void SetPayload(std::unique_ptr<TStream> stream);
+  void SetPayload(std::vector<std::string> lines);
+  // An upload that fails keeps at least this many bytes of the target.
+  void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
+  TDirection Direction = TDirection::Send;
+  TRFCReply SuccessReply, FailureReply;
+
+  // Opens the data connection on the calling thread (passive: waits for the
+  // client, at most the accept time-out). Throws NetError; the payload is then
+  // released and the failure reply written before the error goes on.
+  void OpenDataConnection();
+  // Starts the worker on the opened connection.
+  void StartWorker();
+  // ABOR: the running transfer ends with 426 and the channel finishes.
+  // Returns false when no transfer was running.
+  bool Abort();
+  // The end of a session: finish after the transfer, or cut it short.
+  void Finish(bool cut_short);
+
+  // Reports errors that escape the worker (writing its closing reply).
+  std::function<void(const std::exception&)> OnWorkerError;
 
  private:
-  mutable std::mutex state_lock_;
+  void Accept();
+  void Run();
+  void Transfer();
+  void SendStream();
+  void ReceiveStream();
+  void SendLines();
+  void EndTransfer(bool ok);
+
+  TControlConnection& control_;
+  const bool passive_;
+  std::string host_;  // active target, or the peer a passive channel accepts
+  uint16_t port_;
+  int accept_timeout_ms_ = 0;
+  Socket listener_;
+  Socket data_;
+  std::unique_ptr<TStream> stream_;
+  std::vector<std::string> lines_;
+  int64_t keep_size_ = -1;
+
+  mutable std::mutex state_lock_;  // state_, end_after_transfer_, replies while running, data_ shutdown
   State state_ = State::Idle;
+  bool end_after_transfer_ = false;
+  std::thread worker_;
 };
 
 }  // namespace ftp

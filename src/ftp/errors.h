@@ -27,6 +27,13 @@ class ConnectionClosed : public NetError {
   ConnectionClosed() : NetError("Connection Closed Gracefully.", 0) {}
 };
 
+// Raised by the upload event when a name that must be new already exists;
+// STOU then draws another name.
+class NameClash : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Raised by the system-call wrappers: message from errno.
 [[noreturn]] void ThrowNetError(const char* what, int error_number);
 

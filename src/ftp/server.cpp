@@ -1,9 +1,11 @@
 #include "ftp/server.h"
 
 #include <chrono>
+#include <csignal>
 #include <system_error>
 
 #include "ftp/errors.h"
+#include "ftp/list_items.h"
 #include "ftp/reply_codes.h"
 #include "ftp/session.h"
 
@@ -56,6 +58,9 @@ void TFTPServer::SetActive(bool active) {
 }
 
 void TFTPServer::Activate() {
+  // A peer that goes away mid-send must fail that send, not kill the process
+  // (sendfile has no MSG_NOSIGNAL).
+  std::signal(SIGPIPE, SIG_IGN);
   if (!built_ins_added_) {
     AddBuiltInHandlers();
     built_ins_added_ = true;
@@ -88,7 +93,10 @@ void TFTPServer::Deactivate() {
   listeners_.clear();
 
   std::unique_lock lock(sessions_lock_);
-  for (auto& s : sessions_) s->Connection().Close();
+  for (auto& s : sessions_) {
+    s->terminating_ = true;
+    s->Connection().Close();
+  }
   for (int waited = 0; !sessions_.empty() && waited < TerminateWaitTime; waited += kTerminateCheckMs)
     sessions_changed_.wait_for(lock, std::chrono::milliseconds(kTerminateCheckMs));
   bool remaining = !sessions_.empty();
@@ -153,6 +161,16 @@ void TFTPServer::JoinFinishedSessions() {
     done.swap(finished_);
   }
   done.clear();  // each session joins its thread as it is destroyed
+}
+
+ListStyle TFTPServer::ListStyleFor() const {
+  switch (emulate_system_) {
+    case TFTPSystems::ftpsDOS: return ListStyle::DOS;
+    case TFTPSystems::ftpsVAX: return ListStyle::VAX;
+    case TFTPSystems::ftpsOther: return OnGetCustomListFormat ? ListStyle::Custom : ListStyle::Raw;
+    case TFTPSystems::ftpsUNIX: break;
+  }
+  return ListStyle::UNIX;
 }
 
 std::size_t TFTPServer::SessionCount() const {

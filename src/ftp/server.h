@@ -25,6 +25,7 @@ class TStream;
 class TFTPListItems;
 class TFTPListItem;
 class TFTPServer;
+enum class ListStyle;
 
 struct TBinding {
   std::string IP;  // empty: all local IPv4 addresses
@@ -70,6 +71,9 @@ struct TFTPServerEvents {
       OnGetFileSize;
   std::function<void(TFTPServer& ASender, const TFTPListItem& AItem, std::string& VText)>
       OnGetCustomListFormat;
+  // An error that escaped a transfer worker (its closing reply could not be
+  // written); the window shows it in an error box.
+  std::function<void(const std::exception& AException)> OnTransferError;
 };
 
 class TFTPServer : public TFTPServerEvents {
@@ -92,6 +96,8 @@ class TFTPServer : public TFTPServerEvents {
   std::map<int, std::string> ReplyTexts;
   bool CommandHandlersEnabled = true;
   std::vector<TCommandHandler> CommandHandlers;
+  // How long a passive channel waits for the client to connect.
+  int DataConnectionTimeout = 60000;
 
   std::vector<std::string> AnonymousAccounts{"anonymous", "ftp", "guest"};
   bool AllowAnonymousLogin = false;
@@ -111,6 +117,8 @@ class TFTPServer : public TFTPServerEvents {
   bool Active() const { return active_; }
 
   std::size_t SessionCount() const;
+  // The listing style that EmulateSystem selects.
+  ListStyle ListStyleFor() const;
 
  private:
   friend class TFTPServerThread;

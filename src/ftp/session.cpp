@@ -18,7 +18,7 @@ void TFTPServerThread::Reinitialize() {
   LoggedIn = false;
   LoginUser.clear();
   LoginPassword.clear();
-  WorkingDir = "/";
+  WorkingDir.assign(1, '/');  // (not = "/": GCC 12 warns falsely there)
   TransferType = 'A';
   TransferMode = 'S';
   FileStructure = 'F';
@@ -27,6 +27,14 @@ void TFTPServerThread::Reinitialize() {
   RestartOffset = 0;
   AllocationSize = 0;
   RenameSource.clear();
+}
+
+void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel) {
+  DataChannel.reset();  // finishes the old channel and waits for its worker
+  DataChannel = std::move(channel);
+  DataChannel->OnWorkerError = [this](const std::exception& e) {
+    if (server_.OnTransferError) server_.OnTransferError(e);
+  };
 }
 
 void TFTPServerThread::Start() {
@@ -128,7 +136,8 @@ void TFTPServerThread::End() {
     RaiseException(e);
   }
   connection_->Close();
-  DataChannel.reset();  // waits for a running transfer's worker
+  if (DataChannel) DataChannel->Finish(terminating_);  // waits for a running transfer's worker
+  DataChannel.reset();
   server_.SessionEnded(this);
 }
 

@@ -40,9 +40,13 @@ class TFTPServerThread {
   int64_t AllocationSize = 0;
   std::string RenameSource;
   std::unique_ptr<TDataChannelThread> DataChannel;
+  // True while STOU raises OnStoreFile: the file must be created new.
+  bool CreateExclusive = false;
 
   // REIN: back to "not identified"; the data channel stays.
   void Reinitialize();
+  // Finishes the current channel, waiting for its worker, and installs the new one.
+  void ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel);
   // True while this session's worker carries a transfer.
   bool TransferRunning() const { return DataChannel && DataChannel->Running(); }
 
@@ -59,6 +63,7 @@ class TFTPServerThread {
   TFTPServer& server_;
   std::unique_ptr<TControlConnection> connection_;
   std::thread thread_;
+  std::atomic<bool> terminating_{false};  // the engine is stopping: cut transfers short
 };
 
 }  // namespace ftp

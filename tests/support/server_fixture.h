@@ -35,6 +35,6 @@ class ServerTest : public ::testing::Test {
   // Connects and reads the greeting.
   void Open(FtpClient& client);
 
+  EventLog events;  // before the server: its sessions record into it until they end
   ftp::TFTPServer server;
-  EventLog events;
 };

@@ -1,0 +1,189 @@
+#include "ftp/data_channel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "ftp/control_connection.h"
+#include "ftp/errors.h"
+#include "ftp/reply_codes.h"
+
+namespace ftp {
+
+namespace {
+constexpr int kAcceptPollMs = 1000;
+// sendfile copies inside the kernel, so a larger step costs no memory.
+constexpr int64_t kSendFileStep = 1 << 20;
+}  // namespace
+
+TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string host, uint16_t port)
+    : control_(control), passive_(false), host_(std::move(host)), port_(port) {}
+
+TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::string& address,
+                                       uint16_t port, std::string allowed_peer, int accept_timeout_ms)
+    : control_(control), passive_(true), host_(std::move(allowed_peer)), accept_timeout_ms_(accept_timeout_ms) {
+  listener_ = Socket::CreateTcp();
+  port_ = listener_.Bind(address, port);
+  listener_.Listen(15);
+}
+
+TDataChannelThread::~TDataChannelThread() { Finish(false); }
+
+bool TDataChannelThread::Running() const {
+  std::lock_guard lock(state_lock_);
+  return state_ == State::Running;
+}
+
+bool TDataChannelThread::Finished() const {
+  std::lock_guard lock(state_lock_);
+  return state_ == State::Finished;
+}
+
+void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream) {
+  stream_ = std::move(stream);
+  lines_.clear();
+}
+
+void TDataChannelThread::SetPayload(std::vector<std::string> lines) {
+  stream_.reset();
+  lines_ = std::move(lines);
+}
+
+void TDataChannelThread::OpenDataConnection() {
+  try {
+    if (passive_) {
+      Accept();
+    } else {
+      data_ = Socket::CreateTcp();
+      data_.Connect(host_, port_);
+    }
+  } catch (const std::exception&) {
+    stream_.reset();
+    lines_.clear();
+    data_.Close();
+    control_.WriteReply(FailureReply);
+    throw;
+  }
+}
+
+void TDataChannelThread::Accept() {
+  if (!listener_.IsValid()) throw NetError("The passive data connection was already used.", ENOTCONN);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(accept_timeout_ms_);
+  for (;;) {
+    if (!control_.Connected()) throw NetError("Not Connected", ENOTCONN);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) throw NetError("Timed out waiting for the data connection.", ETIMEDOUT);
+    if (!listener_.WaitReadable(static_cast<int>(std::min<int64_t>(left, kAcceptPollMs)))) continue;
+    Socket client = listener_.Accept();
+    if (client.Peer().address != host_) continue;  // only the control connection's peer may connect
+    data_ = std::move(client);
+    listener_.Close();  // a passive channel serves one connection in its life
+    return;
+  }
+}
+
+void TDataChannelThread::StartWorker() {
+  if (worker_.joinable()) worker_.join();  // the previous transfer has ended
+  {
+    std::lock_guard lock(state_lock_);
+    state_ = State::Running;
+  }
+  worker_ = std::thread([this] { Run(); });
+}
+
+void TDataChannelThread::Run() {
+  bool ok = true;
+  try {
+    Transfer();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  EndTransfer(ok);
+}
+
+void TDataChannelThread::Transfer() {
+  if (!stream_)
+    SendLines();
+  else if (Direction == TDirection::Send)
+    SendStream();
+  else
+    ReceiveStream();
+}
+
+void TDataChannelThread::SendStream() {
+  const int fd = stream_->Handle();
+  if (fd >= 0) {
+    int64_t position = stream_->Position();
+    const int64_t end = stream_->Size();
+    while (position < end) {
+      if (data_.SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
+        break;  // the file shrank meanwhile
+    }
+    return;
+  }
+  char buffer[kSocketBufferSize];
+  while (std::size_t n = stream_->Read(buffer, sizeof buffer)) data_.SendAll(buffer, n);
+}
+
+void TDataChannelThread::ReceiveStream() {
+  char buffer[kSocketBufferSize];
+  while (std::size_t n = data_.Receive(buffer, sizeof buffer)) stream_->Write(buffer, n);
+  const int64_t reached = stream_->Position();
+  if (stream_->Size() > reached) stream_->SetSize(reached);
+}
+
+void TDataChannelThread::SendLines() {
+  std::string text;
+  for (const auto& line : lines_) {
+    text += line;
+    text += "\r\n";
+  }
+  data_.SendAll(text.data(), text.size());
+}
+
+void TDataChannelThread::EndTransfer(bool ok) {
+  if (!ok && stream_ && Direction == TDirection::Receive) {
+    // Keep what arrived, but drop padding that ALLO added beyond it.
+    try {
+      const int64_t keep = std::max(stream_->Position(), keep_size_);
+      if (stream_->Size() > keep) stream_->SetSize(keep);
+    } catch (const std::exception&) {
+    }
+  }
+  stream_.reset();  // closes the file before the client hears 226
+  lines_.clear();
+
+  std::lock_guard lock(state_lock_);
+  data_.Close();
+  try {
+    if (control_.Connected()) control_.WriteReply(ok ? SuccessReply : FailureReply);
+  } catch (const std::exception& e) {
+    if (control_.Connected() && OnWorkerError) OnWorkerError(e);
+  }
+  state_ = end_after_transfer_ ? State::Finished : State::Idle;
+}
+
+bool TDataChannelThread::Abort() {
+  {
+    std::lock_guard lock(state_lock_);
+    if (state_ != State::Running) return false;
+    SuccessReply = FailureReply = TRFCReply(kTransferAborted, text::kConnectionClosedAbnormally);
+    end_after_transfer_ = true;
+    data_.Shutdown();
+  }
+  if (worker_.joinable()) worker_.join();
+  return true;
+}
+
+void TDataChannelThread::Finish(bool cut_short) {
+  {
+    std::lock_guard lock(state_lock_);
+    end_after_transfer_ = true;
+    if (state_ == State::Running && cut_short) data_.Shutdown();
+    if (state_ == State::Idle) state_ = State::Finished;
+  }
+  if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace ftp

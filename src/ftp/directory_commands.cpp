@@ -1,0 +1,97 @@
+// Working directory, folders, deletion, renaming and sizes: each raises its
+// event and answers by the event's outcome.
+#include "ftp/commands.h"
+#include "ftp/path.h"
+#include "ftp/reply_codes.h"
+#include "ftp/server.h"
+#include "ftp/session.h"
+
+namespace ftp {
+
+namespace {
+
+void NotImplemented(TCommand& cmd, const char* word) {
+  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, word));
+}
+
+char DirectoryDelimiter(const TFTPServer& server) {
+  return server.EmulateSystem() == TFTPSystems::ftpsDOS ? '\\' : '/';
+}
+
+// CWD and CDUP: the handler may change the path it is given.
+bool ChangeDirectory(TCommand& cmd, const std::string& arg) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnChangeDirectory) {
+    NotImplemented(cmd, "CWD");
+    return false;
+  }
+  std::string path = ResolveFtpPath(s.WorkingDir, arg, DirectoryDelimiter(s.Server()));
+  s.Server().OnChangeDirectory(s, path);
+  s.WorkingDir = path;
+  return true;
+}
+
+}  // namespace
+
+void CommandCWD(TCommand& cmd) {
+  if (ChangeDirectory(cmd, cmd.UnparsedParams))
+    cmd.Reply.SetReply(kFileActionOk, Fill(text::kCommandSuccessful, "CWD"));
+}
+
+void CommandCDUP(TCommand& cmd) {
+  if (ChangeDirectory(cmd, ".."))
+    cmd.Reply.SetReply(kDirectoryStatus, Fill(text::kIsWorkingDirectory, cmd.Session().WorkingDir));
+}
+
+void CommandPWD(TCommand& cmd) {
+  cmd.Reply.SetReply(kPathCreated, Fill(text::kIsWorkingDirectory, cmd.Session().WorkingDir));
+}
+
+void CommandMKD(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnMakeDirectory) return NotImplemented(cmd, "MKD");
+  std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
+  s.Server().OnMakeDirectory(s, path);
+  cmd.Reply.SetReply(kPathCreated, text::kFileActionOkCompleted);
+}
+
+void CommandRMD(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnRemoveDirectory) return NotImplemented(cmd, "RMD");
+  std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
+  s.Server().OnRemoveDirectory(s, path);
+  cmd.Reply.SetReply(kFileActionOk, text::kFileActionOkCompleted);
+}
+
+void CommandDELE(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnDeleteFile) return cmd.Reply.SetReply(kActionNotTaken, text::kActionNotTaken);
+  s.Server().OnDeleteFile(s, cmd.UnparsedParams);
+  cmd.Reply.SetReply(kFileActionOk, text::kFileActionOkCompleted);
+}
+
+void CommandRNFR(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (s.Server().OnRenameFile) s.RenameSource = cmd.UnparsedParams;
+  cmd.Reply.SetReply(kPendingFurtherInfo, text::kPendingFurtherInfo);
+}
+
+void CommandRNTO(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnRenameFile) return cmd.Reply.SetReply(kActionNotTaken, text::kActionNotTaken);
+  s.Server().OnRenameFile(s, s.RenameSource, cmd.UnparsedParams);
+  cmd.Reply.SetReply(kFileActionOk, "");  // the handler wrote its own text
+}
+
+void CommandSIZE(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnGetFileSize) return NotImplemented(cmd, "SIZE");
+  int64_t size = -1;
+  s.Server().OnGetFileSize(s, ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/'), size);
+  if (size < 0)
+    cmd.Reply.SetReply(kActionNotTaken, text::kLocalError);
+  else
+    cmd.Reply.SetReply(kFileSize, std::to_string(size));
+}
+
+}  // namespace ftp

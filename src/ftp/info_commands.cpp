@@ -1,0 +1,31 @@
+// SITE, SYST and FEAT: what the server says about itself.
+#include "ftp/commands.h"
+#include "ftp/reply_codes.h"
+#include "ftp/server.h"
+#include "ftp/session.h"
+
+namespace ftp {
+
+void CommandSITE(TCommand& cmd) {
+  std::string p = cmd.UnparsedParams;
+  for (char& c : p)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (p == "HELP") {
+    cmd.Reply.SetReply(kHelp, "The following SITE commands are supported:\r\n HELP  DIRSTYLE");
+    return;
+  }
+  const char* style = nullptr;
+  switch (cmd.Session().Server().EmulateSystem()) {
+    case TFTPSystems::ftpsDOS: style = "MS-DOS"; break;
+    case TFTPSystems::ftpsUNIX: style = "UNIX"; break;
+    case TFTPSystems::ftpsVAX: style = "VAX/VMS"; break;
+    case TFTPSystems::ftpsOther: return;  // nothing is sent
+  }
+  cmd.Reply.SetReply(kHelp, Fill("%s directory structure.", style));
+}
+
+void CommandSYST(TCommand& cmd) { cmd.Reply.SetReply(kSystemType, cmd.Session().Server().SystemType); }
+
+void CommandFEAT(TCommand& cmd) { cmd.Reply.SetReply(kNotImplemented, text::kUnknownCommand); }
+
+}  // namespace ftp

@@ -1,0 +1,56 @@
+#include "ftp/stream.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace ftp {
+
+TFileStream::TFileStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+TFileStream::~TFileStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TFileStream::Fail(const char* what) const {
+  throw std::runtime_error(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+}
+
+int64_t TFileStream::Size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail("Cannot read the size of");
+  return st.st_size;
+}
+
+void TFileStream::SetSize(int64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("Cannot resize");
+}
+
+std::size_t TFileStream::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(position_));
+    if (n >= 0) {
+      position_ += n;
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) Fail("Cannot read");
+  }
+}
+
+void TFileStream::Write(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(position_));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot write");
+    }
+    position_ += n;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace ftp

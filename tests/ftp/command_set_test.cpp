@@ -1,0 +1,194 @@
+// The command set: paths handed to the events, and the replies of every
+// command with and without its event.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "ftp/errors.h"
+#include "ftp/session.h"
+#include "support/file_server_fixture.h"
+
+namespace {
+
+class CommandSet : public FileServerTest {};
+
+TEST_F(CommandSet, ChangeDirectoryAndPrint) {
+  std::filesystem::create_directories(root / "docs/sub");
+  std::filesystem::create_directories(root / "b");
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("CWD docs").raw, "250 CWD Command successful.\r\n");
+  EXPECT_EQ(c.Command("CWD sub").code, 250);
+  EXPECT_EQ(c.Command("PWD").raw, "257 \"/docs/sub\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/docs\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("XCUP").raw, "212 \"/\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/\" is working directory.\r\n");  // the handler makes "" into "/"
+  EXPECT_EQ(c.Command("CWD docs/../b").code, 250);
+  EXPECT_EQ(c.Command("XPWD").raw, "257 \"/b\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CWD missing").raw, "550 No such directory /b/missing\r\n");
+  EXPECT_EQ(c.Command("PWD").raw, "257 \"/b\" is working directory.\r\n");
+}
+
+TEST_F(CommandSet, AbsolutePathsReachTheHandlerUnresolved) {
+  std::vector<std::string> seen;
+  server.OnChangeDirectory = [&](ftp::TFTPServerThread&, std::string& dir) { seen.push_back(dir); };
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD /a/../b");
+  EXPECT_EQ(seen, std::vector<std::string>{"/a/../b"});
+}
+
+TEST_F(CommandSet, ListingsOverTheDataConnection) {
+  root.Write("docs/one.txt", "1");
+  std::filesystem::create_directories(root / "docs/inner");
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD docs");
+  int fd = Pasv(c);
+  EXPECT_EQ(c.Command("NLST").code, 125);
+  std::string names = ReadAll(fd);
+  EXPECT_TRUE(names == "one.txt\r\ninner\r\n" || names == "inner\r\none.txt\r\n") << names;
+  EXPECT_EQ(c.Read().code, 226);
+  EXPECT_TRUE(events.WaitFor("list:/docs/"));
+
+  fd = Pasv(c);
+  EXPECT_EQ(c.Command("LIST -la").code, 125);
+  std::string lines = ReadAll(fd);
+  EXPECT_EQ(c.Read().code, 226);
+  EXPECT_TRUE(events.WaitFor("list:/docs/-la"));
+}
+
+TEST_F(CommandSet, StatListsOnTheControlConnection) {
+  root.Write("only.txt", "12345");
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Send("STAT");
+  EXPECT_EQ(c.ReadLine(), "211-File status okay; about to open data connection.");
+  std::string line = c.ReadLine();
+  EXPECT_EQ(line.front(), '-');
+  EXPECT_NE(line.find(" only.txt"), std::string::npos);
+  EXPECT_EQ(c.ReadLine(), "211 End of Status");
+}
+
+TEST_F(CommandSet, DeleteAndRenameGetTheTextAsTyped) {
+  std::vector<std::string> seen;
+  server.OnDeleteFile = [&](ftp::TFTPServerThread&, const std::string& name) { seen.push_back("dele:" + name); };
+  server.OnRenameFile = [&](ftp::TFTPServerThread& s, const std::string& from, const std::string& to) {
+    seen.push_back("rename:" + from + ">" + to);
+    s.Connection().WriteRaw("550 Permission denided!\r\n");
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("DELE x.txt").raw, "250 Requested file action okay, completed.\r\n");
+  EXPECT_EQ(c.Command("RNFR a").raw, "350 Requested file action pending further information.\r\n");
+  c.Send("RNTO b");
+  EXPECT_EQ(c.ReadLine(), "550 Permission denided!");
+  EXPECT_EQ(c.ReadLine(), "250");
+  c.Send("RNTO c");  // RenameSource stays
+  c.ReadLine();
+  c.ReadLine();
+  EXPECT_EQ(seen, (std::vector<std::string>{"dele:x.txt", "rename:a>b", "rename:a>c"}));
+}
+
+TEST_F(CommandSet, HandlerErrorsAnswer550AndTheSessionGoesOn) {
+  auto fail = [](ftp::TFTPServerThread&, std::string&) { throw std::runtime_error("Requested file action not taken."); };
+  server.OnMakeDirectory = fail;
+  server.OnRemoveDirectory = fail;
+  server.OnChangeDirectory = fail;
+  server.OnDeleteFile = [](ftp::TFTPServerThread&, const std::string&) {
+    throw std::runtime_error("Requested file action not taken.");
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  for (const char* line : {"MKD x", "XMKD x", "RMD x", "XRMD x", "DELE x", "CWD x", "CDUP", "XCUP"})
+    EXPECT_EQ(c.Command(line).raw, "550 Requested file action not taken.\r\n") << line;
+}
+
+TEST_F(CommandSet, FolderCommandsReplyAsTheEngineSays) {
+  std::vector<std::string> seen;
+  server.OnMakeDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("mkd:" + d); };
+  server.OnRemoveDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("rmd:" + d); };
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("MKD new").raw, "257 Requested file action okay, completed.\r\n");
+  EXPECT_EQ(c.Command("XRMD /new").raw, "250 Requested file action okay, completed.\r\n");
+  EXPECT_EQ(seen, (std::vector<std::string>{"mkd:/new", "rmd:/new"}));
+}
+
+TEST_F(CommandSet, SizeOfFiles) {
+  root.Write("five.txt", "12345");
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("SIZE five.txt").raw, "213 5\r\n");
+  EXPECT_EQ(c.Command("SIZE none.txt").raw, "550 Requested action aborted: local error in processing.\r\n");
+}
+
+TEST_F(CommandSet, InformationCommands) {
+  struct Case {
+    std::string line, reply;
+  } cases[] = {
+      {"SITE HELP", "214-The following SITE commands are supported:\r\n214  HELP  DIRSTYLE"},
+      {"site help", "214-The following SITE commands are supported:\r\n214  HELP  DIRSTYLE"},
+      {"SITE DIRSTYLE", "214 UNIX directory structure."},
+      {"SITE", "214 UNIX directory structure."},
+      {"SYST", "215 WIN32"},
+      {"OPTS MODE Z", "202 \"OPTS\" Command not implemented."},
+      {"FEAT", "502 Syntax error, command unrecognized."},
+  };
+  FtpClient c;
+  Open(c);
+  EXPECT_EQ(c.Command("FEAT").code, 502);
+  EXPECT_EQ(c.Command("OPTS MODE Z").code, 530);
+  c.Login();
+  for (const auto& k : cases) EXPECT_EQ(c.Command(k.line).raw, k.reply + "\r\n") << k.line;
+}
+
+TEST_F(CommandSet, UniqueUploadNeverReplacesAFile) {
+  for (int i = 0; i < 192; ++i)
+    if (i != 77) root.Write("Tmp" + std::to_string(i), "old");
+  FtpClient c;
+  OpenLoggedIn(c);
+  int fd = Pasv(c);
+  EXPECT_EQ(c.Command("STOU").code, 150);
+  ::send(fd, "new", 3, MSG_NOSIGNAL);
+  ::close(fd);
+  EXPECT_EQ(c.Read().code, 226);
+  EXPECT_EQ(root.Read("Tmp77"), "new");
+  EXPECT_EQ(root.Read("Tmp5"), "old");
+
+  Pasv(c);  // every name is taken now
+  EXPECT_EQ(c.Command("STOU").raw, "550 Requested action aborted: local error in processing.\r\n");
+}
+
+class WithoutEvents : public ServerTest {};
+
+TEST_F(WithoutEvents, CommandsAnswerNotImplemented) {
+  AcceptAllLogins();
+  struct Case {
+    std::string line, reply;
+  } cases[] = {
+      {"CWD x", "550 \"CWD\" Command not implemented."},   {"CDUP", "550 \"CWD\" Command not implemented."},
+      {"XCUP", "550 \"CWD\" Command not implemented."},    {"MKD x", "550 \"MKD\" Command not implemented."},
+      {"XMKD x", "550 \"MKD\" Command not implemented."},  {"RMD x", "550 \"RMD\" Command not implemented."},
+      {"XRMD x", "550 \"RMD\" Command not implemented."},  {"RETR x", "550 \"RETR\" Command not implemented."},
+      {"STOR x", "550 \"STOR\" Command not implemented."}, {"STOU", "550 \"STOU\" Command not implemented."},
+      {"APPE x", "550 \"APPE\" Command not implemented."}, {"SIZE x", "550 \"SIZE\" Command not implemented."},
+      {"DELE x", "550 Requested file action not taken."},  {"RNTO x", "550 Requested file action not taken."},
+      {"RNFR x", "350 Requested file action pending further information."},
+  };
+  FtpClient c;
+  Open(c);
+  c.Login();
+  for (const auto& k : cases) EXPECT_EQ(c.Command(k.line).raw, k.reply + "\r\n") << k.line;
+  FtpReply pasv = c.Command("PASV");
+  std::string host;
+  uint16_t port;
+  ParsePasv(pasv.text, host, port);
+  int fd = ConnectTo(host, port);
+  EXPECT_EQ(c.Command("LIST").code, 125);  // without a listing event the session ends
+  EXPECT_EQ(ReadAll(fd), "");
+  EXPECT_TRUE(c.ClosedBy());
+  ::close(fd);
+}
+
+}  // namespace

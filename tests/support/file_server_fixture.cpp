@@ -1,0 +1,73 @@
+#include "support/file_server_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ftp/errors.h"
+#include "ftp/list_items.h"
+#include "ftp/session.h"
+#include "ftp/stream.h"
+
+namespace fs = std::filesystem;
+
+FileServerTest::FileServerTest() {
+  AcceptAllLogins();
+  server.OnChangeDirectory = [this](ftp::TFTPServerThread&, std::string& dir) {
+    if (dir.empty()) dir = "/";
+    if (!fs::is_directory(Local(dir))) throw std::runtime_error("No such directory " + dir);
+  };
+  server.OnRetrieveFile = [this](ftp::TFTPServerThread&, const std::string& name, std::unique_ptr<ftp::TStream>& s) {
+    int fd = ::open(Local(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) s = std::make_unique<ftp::TFileStream>(fd, Local(name));
+  };
+  server.OnStoreFile = [this](ftp::TFTPServerThread& t, const std::string& name, bool append,
+                              std::unique_ptr<ftp::TStream>& s) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (t.CreateExclusive ? O_EXCL : (append ? 0 : O_TRUNC));
+    int fd = ::open(Local(name).c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST) throw ftp::NameClash("exists");
+    if (fd < 0) throw std::runtime_error("Cannot create file " + Local(name));
+    s = std::make_unique<ftp::TFileStream>(fd, Local(name));
+  };
+  server.OnListDirectory = [this](ftp::TFTPServerThread&, const std::string& path, ftp::TFTPListItems& items) {
+    events.Add("list:" + path);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Local(path), ec)) {
+      auto& item = items.Add();
+      item.EntryName = entry.path().filename().string();
+      item.EntryKind = entry.is_directory() ? ftp::EntryKind::Directory : ftp::EntryKind::File;
+      item.ByteSize = entry.is_directory() ? 0 : static_cast<int64_t>(entry.file_size());
+    }
+  };
+  server.OnGetFileSize = [this](ftp::TFTPServerThread&, const std::string& name, int64_t& size) {
+    struct stat st {};
+    if (::stat(Local(name).c_str(), &st) == 0) size = st.st_size;
+  };
+}
+
+FileServerTest::~FileServerTest() {
+  try {
+    server.SetActive(false);
+  } catch (const std::exception&) {
+  }
+}
+
+std::string FileServerTest::Local(const std::string& virtual_path) const {
+  return (root.Path() / fs::path(virtual_path).relative_path()).string();
+}
+
+void FileServerTest::OpenLoggedIn(FtpClient& client) {
+  Open(client);
+  client.Login();
+}
+
+int FileServerTest::Pasv(FtpClient& client) {
+  FtpReply reply = client.Command("PASV");
+  EXPECT_EQ(reply.code, 227);
+  std::string host;
+  uint16_t port;
+  ParsePasv(reply.text, host, port);
+  return ConnectTo(host, port);
+}
