@@ -118,6 +118,18 @@ class TrayIconTest : public QObject {
     QCOMPARE(seen, expected);
   }
 
+  // The offscreen platform has no notification area, like a desktop without
+  // a tray: everything still works, nothing is shown.
+  void desktopWithoutTrayRunsWithoutIcon() {
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    app::TrayMenu menu;
+    app::TrayIcon tray(std::make_unique<app::DesktopNotifyIcon>());
+    tray.AddTrayIcon(nullptr, &menu, app::ProgramIcon());
+    tray.ShowBalloon(5000, "Ambrel FTP Server");
+    QTest::qWait(20);
+    tray.RemoveTrayIcon();
+  }
+
   void mouseEventsOnTheIcon() {
     Tray t;
     t.Add();
