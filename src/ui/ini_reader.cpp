@@ -5,8 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/utf8.h"
 #include "ui/ascii_case.h"
-#include "ui/text_cut.h"
 
 namespace ui {
 namespace {
@@ -65,7 +65,7 @@ void IniFile::ParseLine(std::string_view line, std::string& section) {
   const std::string_view key = Trim(line.substr(0, equals));
   if (key.empty()) return;
   const std::string_view value = Unquote(Trim(line.substr(equals + 1)));
-  values_.try_emplace({section, FoldAscii(key)}, CutToBytes(value, kMaxValueLength));
+  values_.try_emplace({section, FoldAscii(key)}, platform::CutToBytes(value, kMaxValueLength));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -52,15 +52,16 @@ TEST(IniFile, ReadsValuesByTheRules) {
   TempFolder folder;
   for (const IniCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const ui::IniFile file(folder.Write("case.ini", c.content));
+    folder.Write("case.ini", c.content);
+    const ui::IniFile file((folder / "case.ini").string());
     EXPECT_EQ(file.ReadString(c.section, c.key, kFallback), c.expected);
   }
 }
 
 TEST(IniFile, MissingOrUnreadableFileGivesFallback) {
   TempFolder folder;
-  for (const std::string& path : {std::string(), (folder.path() / "absent.ini").string(),
-                                  folder.path().string()}) {
+  for (const std::string& path : {std::string(), (folder / "absent.ini").string(),
+                                  folder.Path().string()}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(ui::IniFile(path).ReadString("Main", "msgOK", "built-in"), "built-in");
   }

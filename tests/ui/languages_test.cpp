@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -14,9 +14,15 @@ std::string LanguageFile(const std::string& displayName) {
   return "[Language]\nmsgLanguage=" + displayName + "\n[Menu]\nmsgTrayExit=x\n";
 }
 
+// Writes lang/name into the folder and gives its full path.
+std::string WriteLang(const TempFolder& folder, const std::string& name, const std::string& content) {
+  folder.Write("lang/" + name, content);
+  return (folder / "lang" / name).string();
+}
+
 TEST(FindLanguages, NoLangFolderGivesOnlyDefault) {
   TempFolder folder;
-  const ui::LanguageList list = ui::FindLanguages(folder.path().string() + "/");
+  const ui::LanguageList list = ui::FindLanguages(folder.Path().string() + "/");
   EXPECT_EQ(list.LangCount(), 1);
   EXPECT_EQ(list.LangNames, std::vector<std::string>{"Default"});
   EXPECT_EQ(list.LangFiles, std::vector<std::string>{""});
@@ -25,18 +31,18 @@ TEST(FindLanguages, NoLangFolderGivesOnlyDefault) {
 
 TEST(FindLanguages, ListsUsableLanguageFilesOnly) {
   TempFolder folder;
-  const std::string english = folder.Write("lang/english.lng", LanguageFile("English"));
-  const std::string upper = folder.Write("lang/UPPER.LNG", LanguageFile("Upper"));
-  const std::string hidden = folder.Write("lang/.hidden.lng", LanguageFile("Hidden"));
-  folder.Write("lang/notes.txt", LanguageFile("Text file"));
-  folder.Write("lang/noname.lng", "[Language]\n[Menu]\nmsgTrayExit=x\n");
-  folder.Write("lang/emptyname.lng", "[Language]\nmsgLanguage=\n");
-  folder.Write("lang/quotedempty.lng", "[Language]\nmsgLanguage=\"\"\n");
-  folder.Write("lang/elsewhere.lng", "[Main]\nmsgLanguage=Wrong section\n");
-  folder.Write("lang/sub/deeper.lng", LanguageFile("Deeper"));
+  const std::string english = WriteLang(folder, "english.lng", LanguageFile("English"));
+  const std::string upper = WriteLang(folder, "UPPER.LNG", LanguageFile("Upper"));
+  const std::string hidden = WriteLang(folder, ".hidden.lng", LanguageFile("Hidden"));
+  WriteLang(folder, "notes.txt", LanguageFile("Text file"));
+  WriteLang(folder, "noname.lng", "[Language]\n[Menu]\nmsgTrayExit=x\n");
+  WriteLang(folder, "emptyname.lng", "[Language]\nmsgLanguage=\n");
+  WriteLang(folder, "quotedempty.lng", "[Language]\nmsgLanguage=\"\"\n");
+  WriteLang(folder, "elsewhere.lng", "[Main]\nmsgLanguage=Wrong section\n");
+  WriteLang(folder, "sub/deeper.lng", LanguageFile("Deeper"));
   folder.Write("deeper/lang/x.lng", LanguageFile("Not beside"));
 
-  const ui::LanguageList list = ui::FindLanguages(folder.path().string() + "/");
+  const ui::LanguageList list = ui::FindLanguages(folder.Path().string() + "/");
   ASSERT_EQ(list.LangCount(), 4);
   EXPECT_EQ(list.LangNames[0], "Default");
   EXPECT_EQ(list.LangFiles[0], "");
@@ -50,20 +56,22 @@ TEST(FindLanguages, ListsUsableLanguageFilesOnly) {
 
 TEST(FindLanguages, SameDisplayNameListedTwiceAndFirstMatches) {
   TempFolder folder;
-  const std::string one = folder.Write("lang/one.lng", LanguageFile("Twin"));
-  const std::string two = folder.Write("lang/two.lng", LanguageFile("Twin"));
-  const ui::LanguageList list = ui::FindLanguages(folder.path().string());
+  const std::string one = WriteLang(folder, "one.lng", LanguageFile("Twin"));
+  const std::string two = WriteLang(folder, "two.lng", LanguageFile("Twin"));
+  const ui::LanguageList list = ui::FindLanguages(folder.Path().string());
   ASSERT_EQ(list.LangCount(), 3);
   EXPECT_EQ(list.LangNames[1], "Twin");
   EXPECT_EQ(list.LangNames[2], "Twin");
+  EXPECT_TRUE(std::ranges::is_permutation(std::vector{list.LangFiles[1], list.LangFiles[2]},
+                                          std::vector{one, two}));
   EXPECT_EQ(ui::MatchLanguage(list, "twin"), 1);
 }
 
 TEST(FindLanguages, StopsAt254Files) {
   TempFolder folder;
   for (int i = 0; i < 260; ++i)
-    folder.Write("lang/l" + std::to_string(i) + ".lng", LanguageFile("L" + std::to_string(i)));
-  const ui::LanguageList list = ui::FindLanguages(folder.path().string());
+    WriteLang(folder, "l" + std::to_string(i) + ".lng", LanguageFile("L" + std::to_string(i)));
+  const ui::LanguageList list = ui::FindLanguages(folder.Path().string());
   EXPECT_EQ(list.LangCount(), 255);
   EXPECT_EQ(list.LangFiles.size(), 255u);
 }

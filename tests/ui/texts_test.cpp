@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "ui/ini_reader.h"
 
 namespace {
@@ -30,13 +30,13 @@ TEST(TextTable, KeysSitInTheirSections) {
 
 TEST(TextTable, PartialFileFallsBackPerKeyAndDefaultRestores) {
   TempFolder folder;
-  const std::string path = folder.Write("partial.lng",
-                                        "[Language]\nmsgLanguage=Partial\n"
-                                        "[Main]\nmsgConnected=Linked\nmsgUserName=\n"
-                                        "[Form]\nmsgOK = \"  Sure  \"\n"
-                                        "[Menu]\nmsgOK=wrong section\nmsgTrayExit=Quit\n");
+  folder.Write("partial.lng",
+               "[Language]\nmsgLanguage=Partial\n"
+               "[Main]\nmsgConnected=Linked\nmsgUserName=\n"
+               "[Form]\nmsgOK = \"  Sure  \"\n"
+               "[Menu]\nmsgOK=wrong section\nmsgTrayExit=Quit\n");
   ui::TextTable table;
-  table.Apply(path);
+  table.Apply((folder / "partial.lng").string());
   EXPECT_EQ(table.Get(TextKey::msgConnected), "Linked");
   EXPECT_EQ(table.Get(TextKey::msgUserName), "");  // present but empty stays empty
   EXPECT_EQ(table.Get(TextKey::msgOK), "  Sure  ");
@@ -52,14 +52,15 @@ TEST(TextTable, PartialFileFallsBackPerKeyAndDefaultRestores) {
 TEST(TextTable, VanishedFileGivesBuiltInTexts) {
   TempFolder folder;
   ui::TextTable table;
-  table.Apply((folder.path() / "gone.lng").string());
+  table.Apply((folder / "gone.lng").string());
   EXPECT_EQ(table.Get(TextKey::msgOK), "OK");
   EXPECT_EQ(table.Get(TextKey::msgTrayHelp), "Help");
 }
 
 TEST(TextTable, ProgramTableFollowsApplyLanguage) {
   TempFolder folder;
-  ui::ApplyLanguage(folder.Write("x.lng", "[Menu]\nmsgTrayHelp=Hilfe\n"));
+  folder.Write("x.lng", "[Menu]\nmsgTrayHelp=Hilfe\n");
+  ui::ApplyLanguage((folder / "x.lng").string());
   EXPECT_EQ(ui::Text(TextKey::msgTrayHelp), "Hilfe");
   ui::ApplyLanguage("");
   EXPECT_EQ(ui::Text(TextKey::msgTrayHelp), "Help");
