@@ -1,4 +1,5 @@
-// Program entry, headless for now: serves FTP until SIGINT or SIGTERM.
+// Program entry, headless for now: serves the shares over FTP until SIGINT
+// or SIGTERM, then saves the shares and the settings.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +7,13 @@
 #include <exception>
 #include <string>
 
+#include "app/guarded_config.h"
+#include "app/server_config.h"
+#include "binding/file_system_binding.h"
 #include "ftp/configured_server.h"
 #include "ftp/server.h"
+#include "platform/executable_path.h"
+#include "shares/guarded_virtual_dir.h"
 
 namespace {
 
@@ -50,8 +56,25 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) return 2;
   sigset_t signals = EndSignals();
 
+  const std::string shares_file = platform::ExecutableFolder() + "anonymous.shr";
+  shares::GuardedVirtualDIR shares;
+  shares.Edit([&](shares::VirtualDIR& table) {
+    table.Load(shares_file, "anonymous");
+    table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
+  });
+  app::FTPServerConfig settings;
+  app::ReadConfig(settings, app::ConfigFileName());
+  app::GuardedConfig config;
+  config.Set(settings);
+
+  binding::ConnectionTable connections;
+  binding::ActivityLog log;
+  binding::NoWindow no_window;
+  binding::FileSystemBinding handlers(shares, config, connections, log, no_window);
+
   ftp::TFTPServer server;
   ftp::ConfigureServer(server);
+  handlers.Attach(server);
   server.DefaultPort = static_cast<uint16_t>(options.port);
   try {
     server.SetActive(true);
@@ -71,5 +94,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
   }
+  shares.View([&](const shares::VirtualDIR& table) { return table.Save(shares_file); });
+  app::WriteConfig(config.Get(), app::ConfigFileName());
   return 0;
 }

@@ -10,6 +10,7 @@ class WindowLink {
  public:
   virtual ~WindowLink() = default;
   virtual void RefreshConnections() = 0;  // FillConnectionsList
+  virtual void RefreshShares() = 0;       // a root listing dropped shares
   virtual void EnableLogButtons() = 0;    // bShowLog, bDeleteLog
   virtual void ShowBalloon(int timeout_ms, const std::string& text) = 0;
 };
@@ -18,6 +19,7 @@ class WindowLink {
 class NoWindow : public WindowLink {
  public:
   void RefreshConnections() override {}
+  void RefreshShares() override {}
   void EnableLogButtons() override {}
   void ShowBalloon(int, const std::string&) override {}
 };

@@ -16,6 +16,8 @@ locale_t Utf8Locale() {
   return locale;
 }
 
+}  // namespace
+
 // Upper then lower case, so that letters with several forms in one case
 // (such as the long s, or the Kelvin sign) meet their plain counterpart.
 char32_t Fold(char32_t c) {
@@ -25,8 +27,6 @@ char32_t Fold(char32_t c) {
   wint_t upper = towupper_l(static_cast<wint_t>(c), locale);
   return static_cast<char32_t>(towlower_l(upper, locale));
 }
-
-}  // namespace
 
 int CompareNoCase(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;

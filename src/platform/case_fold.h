@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// One character with its case folded away, for comparing without case.
+char32_t Fold(char32_t c);
+
 // <0, 0 or >0 as a is ordered before, with or after b, ignoring case.
 int CompareNoCase(std::string_view a, std::string_view b);
 

@@ -1,0 +1,44 @@
+#include "binding/file_system_binding.h"
+
+#include "binding/virtual_path.h"
+#include "ftp/server.h"
+#include "ftp/session.h"
+
+namespace binding {
+
+void FileSystemBinding::Attach(ftp::TFTPServer& server) {
+  using namespace std::placeholders;
+  server.OnChangeDirectory = std::bind(&FileSystemBinding::FTPServerChangeDirectory, this, _1, _2);
+  server.OnListDirectory = std::bind(&FileSystemBinding::FTPServerListDirectory, this, _1, _2, _3);
+  server.OnRetrieveFile = std::bind(&FileSystemBinding::FTPServerRetrieveFile, this, _1, _2, _3);
+  server.OnStoreFile = std::bind(&FileSystemBinding::FTPServerStoreFile, this, _1, _2, _3, _4);
+  server.OnDeleteFile = std::bind(&FileSystemBinding::FTPServerDeleteFile, this, _1, _2);
+  server.OnRenameFile = std::bind(&FileSystemBinding::FTPServerRenameFile, this, _1, _2, _3);
+  server.OnMakeDirectory = std::bind(&FileSystemBinding::FTPServerMakeDirectory, this, _1, _2);
+  server.OnRemoveDirectory = std::bind(&FileSystemBinding::FTPServerRemoveDirectory, this, _1, _2);
+  server.OnGetFileSize = std::bind(&FileSystemBinding::FTPServerGetFileSize, this, _1, _2, _3);
+  server.OnUserLogin = std::bind(&FileSystemBinding::FTPServerUserLogin, this, _1, _2, _3, _4);
+  server.OnDisconnect = std::bind(&FileSystemBinding::FTPServerDisconnect, this, _1);
+  server.OnBeforeCommandHandler = std::bind(&FileSystemBinding::FTPServerBeforeCommandHandler, this, _1, _2, _3);
+  server.OnAfterCommandHandler = [](ftp::TFTPServer&, ftp::TFTPServerThread&) {};
+  server.OnException = [](ftp::TFTPServerThread&, const std::exception&) {};
+}
+
+void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::string& path) {
+  connections_.AddOrUpdate(session.Connection().Peer().address, path);
+  window_.RefreshConnections();
+}
+
+std::optional<std::string> FileSystemBinding::LocalPathOfTyped(ftp::TFTPServerThread& session,
+                                                               const std::string& typed) {
+  // An absolute argument names its own path; joining it to the working
+  // directory would act on another file than the client named.
+  std::optional<MappedPath> mapped =
+      typed.starts_with('/') ? MapVirtualPath(shares_, typed, typed, shares::VD_FULLCONTROL)
+                             : MapVirtualPath(shares_, session.WorkingDir, session.WorkingDir + "/" + typed,
+                                              shares::VD_FULLCONTROL);
+  if (!mapped) return std::nullopt;
+  return mapped->LocalPath;
+}
+
+}  // namespace binding

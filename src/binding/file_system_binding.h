@@ -1,0 +1,71 @@
+#pragma once
+// The handlers of the engine's events: the virtual tree over the shares,
+// file operations on the local disk within each share's rights, the
+// connection table, the activity log and the new-login balloon. They run on
+// session threads and keep no state between calls.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/guarded_config.h"
+#include "binding/activity_log.h"
+#include "binding/connections.h"
+#include "binding/window_link.h"
+#include "shares/guarded_virtual_dir.h"
+
+namespace ftp {
+class TFTPServer;
+class TFTPServerThread;
+class TFTPListItems;
+class TStream;
+}  // namespace ftp
+
+namespace binding {
+
+class FileSystemBinding {
+ public:
+  FileSystemBinding(shares::GuardedVirtualDIR& shares, const app::GuardedConfig& config,
+                    ConnectionTable& connections, ActivityLog& log, WindowLink& window)
+      : shares_(shares), config_(config), connections_(connections), log_(log), window_(window) {}
+
+  // Sets every event of the server to the handlers below.
+  void Attach(ftp::TFTPServer& server);
+
+  void FTPServerChangeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
+  void FTPServerListDirectory(ftp::TFTPServerThread& ASender, const std::string& APath,
+                              ftp::TFTPListItems& ADirectoryListing);
+  void FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
+                             std::unique_ptr<ftp::TStream>& VStream);
+  void FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,
+                          std::unique_ptr<ftp::TStream>& VStream);
+  void FTPServerDeleteFile(ftp::TFTPServerThread& ASender, const std::string& APathName);
+  void FTPServerRenameFile(ftp::TFTPServerThread& ASender, const std::string& ARenameFromFile,
+                           const std::string& ARenameToFile);
+  void FTPServerMakeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
+  void FTPServerRemoveDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
+  void FTPServerGetFileSize(ftp::TFTPServerThread& ASender, const std::string& AFilename, int64_t& VFileSize);
+
+  void FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
+                          const std::string& APassword, bool& AAuthenticated);
+  void FTPServerDisconnect(ftp::TFTPServerThread& AThread);
+  void FTPServerBeforeCommandHandler(ftp::TFTPServer& ASender, const std::string& AData,
+                                     ftp::TFTPServerThread& AThread);
+  void WriteLogLine(const std::string& ip, const std::string& line);
+
+ private:
+  void RootListing(ftp::TFTPListItems& listing);
+  void FolderListing(std::string path, ftp::TFTPListItems& listing);
+  // The local path of an argument as typed (DELE, RNFR, RNTO): relative
+  // ones are looked up through the working directory.
+  std::optional<std::string> LocalPathOfTyped(ftp::TFTPServerThread& session, const std::string& typed);
+  void Recorded(ftp::TFTPServerThread& session, const std::string& path);
+
+  shares::GuardedVirtualDIR& shares_;
+  const app::GuardedConfig& config_;
+  ConnectionTable& connections_;
+  ActivityLog& log_;
+  WindowLink& window_;
+};
+
+}  // namespace binding

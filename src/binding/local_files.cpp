@@ -1,0 +1,62 @@
+#include "binding/local_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "ftp/errors.h"
+
+namespace binding {
+
+namespace {
+
+bool IsFolder(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode);
+}
+
+// The descriptor, locked as asked, or -1 (closed) when it is a folder or
+// the lock is held elsewhere.
+int Lock(int fd, int operation) {
+  if (fd < 0) return -1;
+  if (IsFolder(fd) || ::flock(fd, operation | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path) {
+  const int fd = Lock(::open(path.c_str(), O_RDONLY | O_CLOEXEC), LOCK_SH);
+  if (fd < 0) throw std::runtime_error("Cannot open file " + path);
+  return std::make_unique<ftp::TFileStream>(fd, path);
+}
+
+std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, UploadMode mode) {
+  // Never O_TRUNC: a file that another transfer holds must stay untouched.
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (mode == UploadMode::CreateNew ? O_EXCL : 0);
+  const int opened = ::open(path.c_str(), flags, 0644);
+  if (opened < 0 && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(path);
+  const int fd = Lock(opened, LOCK_EX);
+  if (fd < 0) throw std::runtime_error("Cannot create file " + path);
+  auto stream = std::make_unique<ftp::TFileStream>(fd, path);
+  if (mode == UploadMode::Replace) stream->SetSize(0);
+  return stream;
+}
+
+int64_t LocalFileSize(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+}  // namespace binding

@@ -1,0 +1,109 @@
+"""Starts the real program from a temporary copy with its own shares file,
+settings file and XDG folders, on a free port, and stops it again."""
+
+import datetime
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import unittest
+
+VD_READ, VD_FULLCONTROL, VD_HIDDEN, VD_DISABLED = 1, 2, 4, 8
+
+
+def share_record(name, path, flags, added=None):
+    added = added or datetime.datetime(2004, 8, 18, 11, 18, 12)
+    day_of_week = (added.weekday() + 1) % 7  # Sunday is 0
+    return (struct.pack("<I8H", flags, added.year, added.month, day_of_week, added.day,
+                        added.hour, added.minute, added.second, added.microsecond // 1000)
+            + name.encode() + b"\0" + path.encode() + b"\0")
+
+
+def settings_record(log_file="", logging=False, show_hidden=False, delete_missing=False,
+                    connect_balloon=False, language="Default"):
+    def text(value, width):
+        data = value.encode()[: width - 1]
+        return data + b"\0" * (width - len(data))
+    record = (bytes([0, 1, int(connect_balloon), int(delete_missing), int(logging)])
+              + text(log_file, 260) + text(language, 64) + bytes([0, int(show_hidden)]))
+    assert len(record) == 331
+    return record
+
+
+class Program:
+    """One running copy of the program in a folder of its own."""
+
+    def __init__(self, shares=(), **settings):
+        self.folder = tempfile.mkdtemp(prefix="ambrel-e2e-")
+        self.exe = os.path.join(self.folder, "AmbrelFTPserver")
+        shutil.copy(os.environ["AMBREL_BIN"], self.exe)
+        with open(os.path.join(self.folder, "anonymous.shr"), "wb") as f:
+            f.write(b"".join(share_record(*s) for s in shares))
+        with open(self.exe + ".cfg", "wb") as f:
+            f.write(settings_record(**settings))
+        self.env = dict(os.environ)
+        for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "run")):
+            self.env[var] = os.path.join(self.folder, sub)
+            os.makedirs(self.env[var], mode=0o700)
+        self.process = None
+        self.port = None
+
+    def start(self):
+        self.process = subprocess.Popen([self.exe, "--headless", "--port", "0"], env=self.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if "listening on" not in line:
+            raise RuntimeError("program did not start: " + line + self.process.stderr.read())
+        self.port = int(line.rsplit(":", 1)[1])
+        return self
+
+    def stop(self):
+        """Ends the program as SIGTERM does; returns its exit code."""
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait(timeout=30)
+        code = self.process.returncode if self.process else None
+        if self.process:
+            self.process.stdout.close()
+            self.process.stderr.close()
+        return code
+
+    def url(self, path=""):
+        return "ftp://127.0.0.1:%d/%s" % (self.port, path)
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class ProgramTest(unittest.TestCase):
+    """A test with one running program and a temporary data folder."""
+
+    shares_spec = ()  # (name, sub-folder of self.data, flags)
+    settings = {}
+
+    def setUp(self):
+        self.data = tempfile.mkdtemp(prefix="ambrel-data-")
+        self.addCleanup(shutil.rmtree, self.data, True)
+        shares = []
+        for name, sub, flags in self.shares_spec:
+            os.makedirs(os.path.join(self.data, sub), exist_ok=True)
+            shares.append((name, os.path.join(self.data, sub), flags))
+        self.program = Program(shares, **self.settings)
+        self.addCleanup(self.program.cleanup)
+        self.program.start()
+
+    def local(self, *parts):
+        return os.path.join(self.data, *parts)
+
+    def write(self, relative, content):
+        path = self.local(relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content)
+
+    def read(self, relative):
+        with open(self.local(relative), "rb") as f:
+            return f.read()
