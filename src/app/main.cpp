@@ -14,6 +14,7 @@
 #include "ftp/server.h"
 #include "platform/executable_path.h"
 #include "shares/guarded_virtual_dir.h"
+#include "ui/texts.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
   app::ReadConfig(settings, app::ConfigFileName());
   app::GuardedConfig config;
   config.Set(settings);
+
+  ui::ApplyLanguage("");  // the built-in texts, for now
 
   binding::ConnectionTable connections;
   binding::ActivityLog log;

@@ -43,7 +43,8 @@ void PassNamed(TCommand& cmd, TFTPServerThread& s) {
     accepted = server.UserAccounts(s.LoginUser, cmd.UnparsedParams);
   } else if (server.OnUserLogin) {
     accepted = false;
-    server.OnUserLogin(s, s.LoginUser, cmd.UnparsedParams, accepted);
+    const std::string user = s.LoginUser;  // the handler may change LoginUser
+    server.OnUserLogin(s, user, cmd.UnparsedParams, accepted);
   } else {
     cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
     return;

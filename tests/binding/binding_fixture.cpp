@@ -1,0 +1,72 @@
+#include "binding/binding_fixture.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+void RecordingWindow::Add(const std::string& call) {
+  std::lock_guard lock(lock_);
+  calls_.push_back(call);
+}
+
+std::vector<std::string> RecordingWindow::Calls() const {
+  std::lock_guard lock(lock_);
+  return calls_;
+}
+
+BindingTest::BindingTest() {
+  app::FTPServerConfig c{};
+  config.Set(c);  // everything off
+  handlers.Attach(server);
+  // The fixture's own event recording stays on top of the handlers.
+  server.OnDisconnect = [this](ftp::TFTPServerThread& t) {
+    handlers.FTPServerDisconnect(t);
+    events.Add("disconnect");
+  };
+}
+
+BindingTest::~BindingTest() {
+  try {
+    server.SetActive(false);
+  } catch (const std::exception&) {
+  }
+}
+
+void BindingTest::Share(const std::string& name, const std::string& folder, uint32_t flags) {
+  std::filesystem::create_directories(data / folder);
+  const std::string path = (data / folder).string();
+  shares.Edit([&](shares::VirtualDIR& t) { return t.Add(name, path, flags); });
+}
+
+void BindingTest::Settings(void (*change)(app::FTPServerConfig&)) { config.Update(change); }
+
+void BindingTest::OpenLoggedIn(FtpClient& client) {
+  Open(client);
+  client.Login();
+}
+
+int BindingTest::Pasv(FtpClient& client) {
+  FtpReply reply = client.Command("PASV");
+  std::string host;
+  uint16_t port;
+  ParsePasv(reply.text, host, port);
+  return ConnectTo(host, port);
+}
+
+std::string BindingTest::List(FtpClient& client, const std::string& command) {
+  int fd = Pasv(client);
+  EXPECT_EQ(client.Command(command).code, 125) << command;
+  std::string text = ReadAll(fd);
+  ::close(fd);
+  EXPECT_EQ(client.Read().code, 226) << command;
+  return text;
+}
+
+void BindingTest::Upload(FtpClient& client, const std::string& command, const std::string& bytes) {
+  int fd = Pasv(client);
+  EXPECT_EQ(client.Command(command).code, 150) << command;
+  ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  ::close(fd);
+  EXPECT_EQ(client.Read().code, 226) << command;
+}

@@ -1,0 +1,314 @@
+// The file-system handlers over real shares, driven over real sockets.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "binding/binding_fixture.h"
+#include "ftp/session.h"
+#include "ui/texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shares::VD_DISABLED;
+using shares::VD_FULLCONTROL;
+using shares::VD_HIDDEN;
+using shares::VD_READ;
+
+class Rights : public BindingTest {
+ protected:
+  Rights() {
+    Share("pub", "pub", VD_READ);
+    Share("inbox", "inbox", VD_READ | VD_FULLCONTROL);
+    data.Write("pub/a.txt", "public");
+    data.Write("inbox/a.txt", "mine");
+  }
+};
+
+TEST_F(Rights, ReadOnlyShareRefusesEveryChange) {
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("SIZE /pub/a.txt").raw, "213 6\r\n");
+  c.Command("PASV");
+  EXPECT_EQ(c.Command("STOR /pub/new.txt").raw, "550 Requested action aborted: local error in processing.\r\n");
+  c.Command("CWD /pub");
+  for (const char* line : {"DELE a.txt", "MKD made", "RMD /pub", "XMKD x"})
+    EXPECT_EQ(c.Command(line).raw, "550 Requested file action not taken.\r\n") << line;
+  c.Command("RNFR a.txt");
+  EXPECT_EQ(c.Command("RNTO b.txt").raw, "550 Permission denided!250\r\n");
+  EXPECT_EQ(data.Read("pub/a.txt"), "public");
+  EXPECT_EQ(fs::directory_iterator(data / "pub")->path().filename(), "a.txt");
+  EXPECT_EQ(std::distance(fs::directory_iterator(data / "pub"), fs::directory_iterator()), 1);
+}
+
+TEST_F(Rights, FullControlShareAllowsEveryChange) {
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD /inbox");
+  Upload(c, "STOR b.txt", "new");
+  Upload(c, "APPE b.txt", "+more");
+  EXPECT_EQ(data.Read("inbox/b.txt"), "new+more");
+  EXPECT_EQ(c.Command("MKD made").code, 257);
+  EXPECT_TRUE(fs::is_directory(data / "inbox/made"));
+  c.Command("RNFR b.txt");
+  EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "250 Rename OK250\r\n");
+  EXPECT_EQ(data.Read("inbox/made/c.txt"), "new+more");
+  c.Command("RNFR a.txt");
+  EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "550 Permission denided!250\r\n");  // the target exists
+  EXPECT_EQ(c.Command("RMD made").raw, "550 Requested file action not taken.\r\n");  // not empty
+  EXPECT_EQ(c.Command("DELE made/c.txt").code, 250);
+  EXPECT_EQ(c.Command("DELE made/c.txt").code, 550);  // already gone
+  EXPECT_EQ(c.Command("RMD made").code, 250);
+  EXPECT_FALSE(fs::exists(data / "inbox/made"));
+  EXPECT_EQ(c.Command("DELE /inbox/a.txt").code, 250);  // an absolute argument names its own file
+  EXPECT_FALSE(fs::exists(data / "inbox/a.txt"));
+}
+
+TEST_F(Rights, NothingLeavesTheShareOrLandsInTheRoot) {
+  data.Write("secret.txt", "outside");
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("SIZE /inbox/../secret.txt").code, 550);
+  c.Command("CWD /inbox");
+  EXPECT_EQ(c.Command("DELE ..\\secret.txt").code, 550);
+  EXPECT_EQ(c.Command("DELE ../secret.txt").code, 550);
+  EXPECT_EQ(c.Command("CWD /").code, 250);
+  c.Command("PASV");
+  EXPECT_EQ(c.Command("STOR new.txt").code, 550);
+  EXPECT_EQ(c.Command("MKD /new").code, 550);
+  c.Command("RNFR x");
+  EXPECT_EQ(c.Command("RNTO y").raw, "550 Permission denided!250\r\n");
+  EXPECT_EQ(data.Read("secret.txt"), "outside");
+}
+
+TEST_F(Rights, RenameWithoutSourceRenamesNothing) {
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD /inbox");
+  EXPECT_EQ(c.Command("RNTO moved").raw, "550 Permission denided!250\r\n");
+  EXPECT_TRUE(fs::exists(data / "inbox/a.txt"));
+}
+
+TEST_F(Rights, ChangeDirectoryNeedsAnExistingFolder) {
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("CWD /inbox").code, 250);
+  for (const char* missing : {"CWD /nowhere", "CWD /inbox/none", "CWD /inbox/a.txt"})
+    EXPECT_EQ(c.Command(missing).code, 550) << missing;
+  EXPECT_EQ(c.Command("PWD").raw, "257 \"/inbox\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/\" is working directory.\r\n");
+}
+
+TEST_F(Rights, ResumedUploadKeepsWhatIsThere) {
+  data.Write("inbox/part.bin", "0123XXXX");
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("REST 4");
+  Upload(c, "STOR /inbox/part.bin", "4567");
+  EXPECT_EQ(data.Read("inbox/part.bin"), "01234567");
+  Upload(c, "STOR /inbox/part.bin", "new");  // without REST: replaced
+  EXPECT_EQ(data.Read("inbox/part.bin"), "new");
+}
+
+class Listings : public BindingTest {
+ protected:
+  Listings() {
+    Share("docs", "docs", VD_READ);
+    for (const char* f : {"docs/a.txt", "docs/ab.txt", "docs/song.MP3", "docs/.hidden", "docs/sub/inner.txt"})
+      data.Write(f, "x");
+  }
+  std::vector<std::string> Names(FtpClient& c, const std::string& command) {
+    std::string text = List(c, command);
+    std::vector<std::string> names;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+      names.push_back(text.substr(at, end - at));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  using Names_ = std::vector<std::string>;
+};
+
+TEST_F(Listings, PatternsFollowTheLastComponent) {
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD /docs");
+  EXPECT_EQ(Names(c, "NLST"), (Names_{"a.txt", "ab.txt", "song.MP3", "sub"}));
+  EXPECT_EQ(Names(c, "NLST -la"), (Names_{"a.txt", "ab.txt", "song.MP3", "sub"}));
+  EXPECT_EQ(Names(c, "NLST a.txt"), Names_{"a.txt"});
+  EXPECT_EQ(Names(c, "NLST A"), (Names_{"a.txt", "ab.txt"}));
+  EXPECT_EQ(Names(c, "NLST sub"), Names_{"sub"});
+  EXPECT_EQ(Names(c, "NLST sub/"), Names_{"inner.txt"});
+  EXPECT_EQ(Names(c, "NLST *.mp3"), Names_{"song.MP3"});
+  EXPECT_EQ(Names(c, "NLST -l"), Names_{});
+  EXPECT_EQ(Names(c, "NLST /docs/missing/"), Names_{});
+}
+
+TEST_F(Listings, HiddenFilesOnlyWhenAskedFor) {
+  Settings([](app::FTPServerConfig& c) { c.ShowHiddenFiles = 1; });
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(Names(c, "NLST /docs/"), (Names_{".hidden", "a.txt", "ab.txt", "song.MP3", "sub"}));
+}
+
+TEST_F(Listings, LinesCarryTheSharesPermissions) {
+  Share("drop", "drop", VD_READ | VD_FULLCONTROL);
+  FtpClient c;
+  OpenLoggedIn(c);
+  const std::string root = List(c, "LIST");
+  EXPECT_EQ(root.substr(0, 42), "dr-xr-xr-x   1     root     root      512 ");
+  EXPECT_NE(root.find("drwxrwxrwx   1     root     root      512 "), std::string::npos);
+  EXPECT_NE(root.find(" docs\r\n"), std::string::npos);
+  const std::string inside = List(c, "LIST /docs/a.txt");
+  EXPECT_EQ(inside.substr(0, 42), "-r-xr-xr-x   1     root     root        1 ");
+  EXPECT_EQ(inside.substr(inside.size() - 8), " a.txt\r\n");
+}
+
+TEST_F(Listings, HiddenAndDisabledShares) {
+  Share("quiet", "quiet", VD_READ | VD_HIDDEN);
+  Share("off", "off", VD_READ | VD_DISABLED);
+  data.Write("quiet/q.txt", "q");
+  data.Write("off/o.txt", "o");
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(Names(c, "NLST"), Names_{"docs"});
+  EXPECT_EQ(c.Command("CWD /quiet").code, 250);
+  EXPECT_EQ(Names(c, "NLST"), Names_{"q.txt"});
+  EXPECT_EQ(c.Command("SIZE /quiet/q.txt").code, 213);
+  EXPECT_EQ(c.Command("CWD /off").code, 550);
+  EXPECT_EQ(Names(c, "NLST /off/"), Names_{});
+  EXPECT_EQ(c.Command("SIZE /off/o.txt").code, 550);
+}
+
+TEST_F(Listings, RootListingDropsSharesWhoseFolderIsGone) {
+  Share("gone", "gone", VD_READ);
+  fs::remove(data / "gone");
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(Names(c, "NLST"), (Names_{"docs", "gone"}));  // the setting is off
+  EXPECT_EQ(Names(c, "NLST /gone/"), Names_{});
+  Settings([](app::FTPServerConfig& c) { c.DeleteNotExistsShare = 1; });
+  EXPECT_EQ(Names(c, "NLST"), Names_{"docs"});
+  EXPECT_EQ(shares.View([](const shares::VirtualDIR& t) { return t.count(); }), 1u);
+  auto calls = window.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "shares"), calls.end());
+}
+
+class Watching : public BindingTest {
+ protected:
+  Watching() { Share("docs", "docs", VD_READ | VD_FULLCONTROL); }
+};
+
+TEST_F(Watching, OneEntryPerAddressUntilEitherLeaves) {
+  FtpClient a, b;
+  OpenLoggedIn(a);
+  OpenLoggedIn(b);
+  EXPECT_TRUE(connections.Copy().items.empty());  // a login alone records nothing
+  a.Command("CWD /docs");
+  b.Command("CWD /");
+  auto snapshot = connections.Copy();
+  ASSERT_EQ(snapshot.items.size(), 1u);
+  EXPECT_EQ(snapshot.items[0].ip, "127.0.0.1");
+  EXPECT_EQ(snapshot.items[0].currentPath, "/");
+  a.Command("QUIT");
+  ASSERT_TRUE(events.WaitFor("disconnect"));
+  EXPECT_TRUE(connections.Copy().items.empty());
+  EXPECT_EQ(b.Command("NOOP").code, 200);
+}
+
+TEST_F(Watching, DownloadsShowTheFilesPath) {
+  data.Write("docs/f.txt", "f");
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD /docs");
+  int fd = Pasv(c);
+  c.Command("RETR f.txt");
+  ReadAll(fd);
+  ::close(fd);
+  c.Read();
+  EXPECT_EQ(connections.Copy().items.at(0).currentPath, "/docs/f.txt");
+}
+
+TEST_F(Watching, LogsEveryLineButPasswords) {
+  const std::string file = (data / "activity.log").string();
+  config.Update([&](app::FTPServerConfig& c) {
+    c.LoggingToFile = 1;
+    app::SetFieldText(c.LogFile, file);
+  });
+  FtpClient c;
+  Open(c);
+  c.Login("bob", "hunter2");
+  c.Command("CWD /docs");
+  const std::string text = data.Read("activity.log");
+  EXPECT_NE(text.find(" - 127.0.0.1 >> USER bob\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" - 127.0.0.1 >> PASS\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" - 127.0.0.1 >> CWD /docs\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("hunter2"), std::string::npos);
+  auto calls = window.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "log buttons"), calls.end());
+
+  config.Update([&](app::FTPServerConfig& c) { app::SetFieldText(c.LogFile, (data / "no/such/dir.log").string()); });
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+TEST_F(Watching, LoginBalloonNamesTheUserAsSent) {
+  Settings([](app::FTPServerConfig& c) { c.ShowConnectBaloon = 1; });
+  ui::ApplyLanguage("");
+  FtpClient c;
+  Open(c);
+  c.Login("bob", "x");
+  c.Command("CWD /docs");
+  auto calls = window.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "balloon:Connected:\nUsername - bob\nIP - 127.0.0.1\n"), calls.end())
+      << ::testing::PrintToString(calls);
+}
+
+TEST_F(Watching, TransfersShareFilesSafely) {
+  data.Write("docs/big.bin", "");
+  fs::resize_file(data / "docs/big.bin", 256ll << 20);
+  const std::string local = (data / "docs/big.bin").string();
+  FtpClient reader, writer;
+  OpenLoggedIn(reader);
+  OpenLoggedIn(writer);
+
+  // A download in progress: its file cannot be uploaded to.
+  FtpReply pasv = reader.Command("PASV");
+  std::string host;
+  uint16_t port;
+  ParsePasv(pasv.text, host, port);
+  int slow = ::socket(AF_INET, SOCK_STREAM, 0);
+  int small = 4096;
+  setsockopt(slow, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  inet_pton(AF_INET, host.c_str(), &sa.sin_addr);
+  ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  EXPECT_EQ(reader.Command("RETR /docs/big.bin").code, 150);
+  writer.Command("PASV");
+  EXPECT_EQ(writer.Command("STOR /docs/big.bin").raw, "550 Cannot create file " + local + "\r\n");
+  EXPECT_EQ(fs::file_size(data / "docs/big.bin"), 256u << 20);  // not truncated
+  reader.Send("ABOR");
+  reader.Read();
+  reader.Read();
+  ::close(slow);
+
+  // An upload in progress: its file can be neither read nor written.
+  int up = Pasv(writer);
+  EXPECT_EQ(writer.Command("STOR /docs/new.bin").code, 150);
+  ::send(up, "partial", 7, MSG_NOSIGNAL);
+  const std::string new_local = (data / "docs/new.bin").string();
+  reader.Command("PASV");
+  EXPECT_EQ(reader.Command("RETR /docs/new.bin").raw, "550 Cannot open file " + new_local + "\r\n");
+  reader.Command("PASV");
+  EXPECT_EQ(reader.Command("APPE /docs/new.bin").raw, "550 Cannot create file " + new_local + "\r\n");
+  ::close(up);
+  EXPECT_EQ(writer.Read().code, 226);
+  EXPECT_EQ(data.Read("docs/new.bin"), "partial");
+}
+
+}  // namespace
