@@ -7,13 +7,8 @@
 #include <exception>
 #include <string>
 
-#include "app/guarded_config.h"
-#include "app/server_config.h"
-#include "binding/file_system_binding.h"
-#include "ftp/configured_server.h"
-#include "ftp/server.h"
-#include "platform/executable_path.h"
-#include "shares/guarded_virtual_dir.h"
+#include "app/app_state.h"
+#include "app/ftp_service.h"
 #include "ui/texts.h"
 
 namespace {
@@ -57,47 +52,31 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) return 2;
   sigset_t signals = EndSignals();
 
-  const std::string shares_file = platform::ExecutableFolder() + "anonymous.shr";
-  shares::GuardedVirtualDIR shares;
-  shares.Edit([&](shares::VirtualDIR& table) {
-    table.Load(shares_file, "anonymous");
-    table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
-  });
-  app::FTPServerConfig settings;
-  app::ReadConfig(settings, app::ConfigFileName());
-  app::GuardedConfig config;
-  config.Set(settings);
-
+  app::AppState state;
+  state.Load();
   ui::ApplyLanguage("");  // the built-in texts, for now
 
-  binding::ConnectionTable connections;
-  binding::ActivityLog log;
   binding::NoWindow no_window;
-  binding::FileSystemBinding handlers(shares, config, connections, log, no_window);
-
-  ftp::TFTPServer server;
-  ftp::ConfigureServer(server);
-  handlers.Attach(server);
-  server.DefaultPort = static_cast<uint16_t>(options.port);
+  app::FtpService service(state, no_window, static_cast<uint16_t>(options.port));
   try {
-    server.SetActive(true);
+    service.StartServer();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     if (options.port < 1024)
       std::fprintf(stderr, "Ports below 1024 need root or the CAP_NET_BIND_SERVICE capability; try --port 2121.\n");
     return 1;
   }
-  std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", server.Bindings.front().Port);
+  std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
   std::fflush(stdout);
 
   int signal = 0;
   sigwait(&signals, &signal);
   try {
-    server.SetActive(false);
+    service.StopServer();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
   }
-  shares.View([&](const shares::VirtualDIR& table) { return table.Save(shares_file); });
-  app::WriteConfig(config.Get(), app::ConfigFileName());
+  state.SaveShares();
+  state.SaveConfig();
   return 0;
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The application's global state: every table that the window thread and
+// the session threads share, each guarded by its own lock.
+#include <string>
+
+#include "app/guarded_config.h"
+#include "binding/activity_log.h"
+#include "binding/connections.h"
+#include "shares/guarded_virtual_dir.h"
+
+namespace app {
+
+struct AppState {
+  shares::GuardedVirtualDIR shares;
+  binding::ConnectionTable connections;
+  binding::ActivityLog log;
+  GuardedConfig config;
+  std::string sharesFile;  // the executable's folder + "anonymous.shr"
+  std::string configFile;  // the executable's path with ".cfg"
+
+  // Loads the shares file, sorted by date added, and the settings file.
+  void Load();
+  // Saves the share table to the shares file.
+  void SaveShares() const;
+  // Writes the settings record to the settings file.
+  void SaveConfig() const;
+};
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#include "app/ftp_service.h"
+
+#include "ftp/configured_server.h"
+
+namespace app {
+
+FtpService::FtpService(AppState& state, binding::WindowLink& window, uint16_t port)
+    : handlers_(state.shares, state.config, state.connections, state.log, window) {
+  ftp::ConfigureServer(server_);
+  server_.DefaultPort = port;
+  handlers_.Attach(server_);
+}
+
+void FtpService::StartServer() { server_.SetActive(true); }
+
+void FtpService::StopServer() { server_.SetActive(false); }
+
+uint16_t FtpService::Port() const {
+  return server_.Bindings.empty() ? server_.DefaultPort : server_.Bindings.front().Port;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The FTP server as the program runs it: the engine configured as this
+// program wants it, with the file-system handlers attached. The options
+// window owns one; so does the headless mode.
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "binding/file_system_binding.h"
+#include "ftp/server.h"
+
+namespace app {
+
+class FtpService {
+ public:
+  FtpService(AppState& state, binding::WindowLink& window, uint16_t port = 21);
+
+  // Throws the engine's error (e.g. the port is in use); the server then
+  // stays stopped.
+  void StartServer();
+  void StopServer();
+  bool Active() const { return server_.Active(); }
+  // The port actually listened on (meaningful after StartServer).
+  uint16_t Port() const;
+
+ private:
+  binding::FileSystemBinding handlers_;
+  ftp::TFTPServer server_;  // last member: stopped before the handlers go
+};
+
+}  // namespace app
