@@ -1,21 +1,18 @@
-// Program entry, headless for now: serves the shares over FTP until SIGINT
-// or SIGTERM, then saves the shares and the settings.
-#include <csignal>
+// Program entry: options of this build, then the program itself.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
+#include <vector>
 
-#include "app/app_state.h"
-#include "app/ftp_service.h"
-#include "ui/texts.h"
+#include "app/headless.h"
 
 namespace {
 
 struct Options {
   bool headless = false;
   unsigned port = 21;
+  std::vector<std::string> args;  // everything else, for the command line
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -30,19 +27,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         return false;
       }
       options.port = static_cast<unsigned>(port);
+    } else {
+      options.args.push_back(argv[i]);
     }
   }
   return true;
-}
-
-// Blocks the end signals in every thread so the main thread can wait for them.
-sigset_t EndSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  return set;
 }
 
 }  // namespace
@@ -50,33 +39,5 @@ sigset_t EndSignals() {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
-  sigset_t signals = EndSignals();
-
-  app::AppState state;
-  state.Load();
-  ui::ApplyLanguage("");  // the built-in texts, for now
-
-  binding::NoWindow no_window;
-  app::FtpService service(state, no_window, static_cast<uint16_t>(options.port));
-  try {
-    service.StartServer();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    if (options.port < 1024)
-      std::fprintf(stderr, "Ports below 1024 need root or the CAP_NET_BIND_SERVICE capability; try --port 2121.\n");
-    return 1;
-  }
-  std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
-  std::fflush(stdout);
-
-  int signal = 0;
-  sigwait(&signals, &signal);
-  try {
-    service.StopServer();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-  }
-  state.SaveShares();
-  state.SaveConfig();
-  return 0;
+  return app::RunHeadless(options.args, static_cast<uint16_t>(options.port));
 }

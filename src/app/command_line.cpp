@@ -1,0 +1,60 @@
+#include "app/command_line.h"
+
+#include "platform/folder_exists.h"
+#include "shares/share_naming.h"
+
+namespace app {
+
+namespace {
+
+bool IsSwitch(const std::string& arg, const char* name) {
+  if (arg.size() != std::char_traits<char>::length(name)) return false;
+  for (std::size_t i = 0; i < arg.size(); ++i)
+    if ((arg[i] >= 'a' && arg[i] <= 'z' ? arg[i] - 32 : arg[i]) != name[i]) return false;
+  return true;
+}
+
+bool IsShared(const AppState& state, const std::string& folder) {
+  return state.shares.View([&](const shares::VirtualDIR& t) { return t.FindByPath(folder) >= 0; });
+}
+
+// Deletes the share of folder; false when there is none.
+bool DeleteShare(AppState& state, const std::string& folder) {
+  return state.shares.Edit([&](shares::VirtualDIR& t) {
+    const int index = t.FindByPath(folder);
+    if (index >= 0) t.Delete(index);
+    return index >= 0;
+  });
+}
+
+}  // namespace
+
+void ProcessCommandLine(const std::vector<std::string>& args, AppState& state, CommandLineFlags& flags,
+                        const std::function<bool(const std::string&)>& add_share) {
+  // The last argument is never a switch: every switch needs its folder.
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (IsSwitch(args[i], "/ADD") && platform::FolderExists(args[i + 1]) && !IsShared(state, args[i + 1])) {
+      if (!add_share(args[i + 1])) flags.end = true;
+      flags.showWindow = false;
+      ++i;
+    }
+    if (i + 1 < args.size() && IsSwitch(args[i], "/DELETE") && DeleteShare(state, args[i + 1])) {
+      flags.end = true;
+      flags.showWindow = false;
+    }
+  }
+}
+
+std::string AddShareDirectly(AppState& state, const std::string& folder) {
+  const std::string path = shares::TrimFolderPath(folder);
+  if (!platform::FolderExists(path)) return "Folder not exists: " + path;
+  return state.shares.Edit([&](shares::VirtualDIR& t) -> std::string {
+    if (t.FindByPath(path) >= 0) return "Folder already shared: " + path;
+    const std::string name = shares::DeriveShareName(path);
+    if (shares::ShareNameTaken(t, name)) return "The share name \"" + name + "\" is empty or already in use.";
+    if (!t.Add(name, path, shares::VD_READ)) return "The share cannot be stored (name or path too long, or the table is full).";
+    return {};
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+// Running without window and tray: the server until SIGINT or SIGTERM.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The whole program without a display. Returns the exit code.
+int RunHeadless(const std::vector<std::string>& args, uint16_t port);
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#include "app/startup.h"
+
+#include "app/command_line.h"
+#include "platform/executable_path.h"
+#include "ui/languages.h"
+#include "ui/texts.h"
+
+namespace app {
+
+void ReloadShares(AppState& state) {
+  state.shares.Edit([&](shares::VirtualDIR& table) {
+    const int column = table.sortColumn(), direction = table.sortDirection();
+    table.Load(state.sharesFile, "anonymous");
+    table.Sort(column, direction);
+  });
+}
+
+namespace {
+
+void ChooseLanguage(const AppState& state) {
+  ui::LanguageList& languages = ui::Languages();
+  languages = ui::FindLanguages(platform::ExecutableFolder());
+  languages.LangIndex = ui::MatchLanguage(languages, FieldText(state.config.Get().Language));
+  ui::ApplyLanguage(languages.LangFiles[languages.LangIndex]);
+}
+
+}  // namespace
+
+StartupOutcome StartUp(AppState& state, const std::vector<std::string>& args,
+                       const std::function<bool(const std::string&)>& add_share) {
+  StartupOutcome outcome;
+  CommandLineFlags flags;
+  outcome.lock = std::make_unique<platform::InstanceLock>(kInstanceLockName);
+  bool running_copy = false;
+  if (!outcome.lock->Held()) {
+    running_copy = platform::InstanceAnswers(kInstanceSocketName);
+    flags.showWindow = true;
+    outcome.lock.reset();  // this copy never releases the other's lock
+  }
+  state.Load();
+  ChooseLanguage(state);
+  ProcessCommandLine(args, state, flags, add_share);
+  state.SaveShares();
+  if (running_copy) {
+    platform::SendInstanceMessage(kInstanceSocketName, WM_RELOADSHARES);
+    if (flags.showWindow) platform::SendInstanceMessage(kInstanceSocketName, WM_SHOWOPTIONS);
+    return outcome;
+  }
+  outcome.run = !flags.end;
+  return outcome;
+}
+
+}  // namespace app

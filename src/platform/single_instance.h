@@ -1,0 +1,57 @@
+#pragma once
+// One running copy per user: a lock file that only the running copy holds,
+// and a local socket on which it takes messages from later copies.
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+// $XDG_RUNTIME_DIR, or /tmp/ambrel-<uid>/ (made private) when it is unset;
+// with its final "/".
+std::string RuntimeFolder();
+
+// The lock "FTPServer": held by the first copy until it ends (or dies).
+class InstanceLock {
+ public:
+  // Tries to take the lock; Held() tells whether this copy got it.
+  explicit InstanceLock(const std::string& name);
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
+
+// The running copy's end of the socket. Each message is handed to
+// on_message with a reply callback; the sender waits until that callback has
+// run (or been dropped), so a message "returns" only once it was handled.
+class InstanceChannelServer {
+ public:
+  using Reply = std::function<void()>;
+  InstanceChannelServer(const std::string& name, std::function<void(int message, Reply reply)> on_message);
+  ~InstanceChannelServer();
+  InstanceChannelServer(const InstanceChannelServer&) = delete;
+  InstanceChannelServer& operator=(const InstanceChannelServer&) = delete;
+  bool Listening() const { return listen_fd_ >= 0; }
+
+ private:
+  void Serve();
+  std::string path_;
+  int listen_fd_ = -1;
+  int wake_[2] = {-1, -1};  // a byte here ends Serve()
+  std::function<void(int, Reply)> on_message_;
+  std::thread thread_;
+};
+
+// Whether a running copy answers on the socket name.
+bool InstanceAnswers(const std::string& name);
+// Sends message to the running copy and waits until it has been handled.
+// False when no copy answers.
+bool SendInstanceMessage(const std::string& name, int message);
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// The instance lock and the message channel between copies of the program.
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+class SingleInstance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
+  }
+  void TearDown() override { setenv("XDG_RUNTIME_DIR", old_.c_str(), 1); }
+  TempFolder runtime_;
+  std::string old_;
+};
+
+TEST_F(SingleInstance, OnlyOneCopyHoldsTheLock) {
+  auto first = std::make_unique<platform::InstanceLock>("FTPServer");
+  EXPECT_TRUE(first->Held());
+  platform::InstanceLock second("FTPServer");
+  EXPECT_FALSE(second.Held());
+  first.reset();  // as when the first copy ends or dies
+  platform::InstanceLock third("FTPServer");
+  EXPECT_TRUE(third.Held());
+}
+
+TEST_F(SingleInstance, SenderWaitsUntilTheMessageWasHandled) {
+  std::atomic<int> got{0};
+  std::atomic<bool> replied{false};
+  std::thread later;
+  platform::InstanceChannelServer server("main.sock", [&](int message, platform::InstanceChannelServer::Reply reply) {
+    got = message;
+    later = std::thread([&replied, reply] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      replied = true;
+      reply();
+    });
+  });
+  ASSERT_TRUE(server.Listening());
+  EXPECT_TRUE(platform::InstanceAnswers("main.sock"));
+  EXPECT_TRUE(platform::SendInstanceMessage("main.sock", 1032));
+  EXPECT_TRUE(replied);
+  EXPECT_EQ(got, 1032);
+  later.join();
+}
+
+TEST_F(SingleInstance, StaleSocketFileDoesNotBlockANewStart) {
+  std::ofstream(runtime_ / "main.sock") << "left by a copy that was killed";
+  EXPECT_FALSE(platform::InstanceAnswers("main.sock"));
+  EXPECT_FALSE(platform::SendInstanceMessage("main.sock", 1030));
+  int got = 0;
+  platform::InstanceChannelServer server("main.sock", [&](int message, platform::InstanceChannelServer::Reply reply) {
+    got = message;
+    reply();
+  });
+  ASSERT_TRUE(server.Listening());
+  EXPECT_TRUE(platform::SendInstanceMessage("main.sock", 1030));
+  EXPECT_EQ(got, 1030);
+}
+
+}  // namespace
