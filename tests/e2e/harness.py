@@ -35,14 +35,17 @@ def settings_record(log_file="", logging=False, show_hidden=False, delete_missin
 class Program:
     """One running copy of the program in a folder of its own."""
 
-    def __init__(self, shares=(), **settings):
+    def __init__(self, shares=(), write_settings=True, **settings):
         self.folder = tempfile.mkdtemp(prefix="ambrel-e2e-")
         self.exe = os.path.join(self.folder, "AmbrelFTPserver")
         shutil.copy(os.environ["AMBREL_BIN"], self.exe)
         with open(os.path.join(self.folder, "anonymous.shr"), "wb") as f:
             f.write(b"".join(share_record(*s) for s in shares))
-        with open(self.exe + ".cfg", "wb") as f:
-            f.write(settings_record(**settings))
+        self.settings_file = self.exe + ".cfg"
+        self.shares_file = os.path.join(self.folder, "anonymous.shr")
+        if write_settings:
+            with open(self.settings_file, "wb") as f:
+                f.write(settings_record(**settings))
         self.env = dict(os.environ)
         for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "run")):
             self.env[var] = os.path.join(self.folder, sub)
@@ -50,8 +53,8 @@ class Program:
         self.process = None
         self.port = None
 
-    def start(self):
-        self.process = subprocess.Popen([self.exe, "--headless", "--port", "0"], env=self.env,
+    def start(self, *args):
+        self.process = subprocess.Popen([self.exe, "--headless", "--port", "0"] + list(args), env=self.env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if "listening on" not in line:
@@ -69,6 +72,11 @@ class Program:
             self.process.stdout.close()
             self.process.stderr.close()
         return code
+
+    def run(self, *args, timeout=30):
+        """Another copy from the same folder, to its end."""
+        return subprocess.run([self.exe] + list(args), env=self.env, capture_output=True, text=True,
+                              timeout=timeout)
 
     def url(self, path=""):
         return "ftp://127.0.0.1:%d/%s" % (self.port, path)

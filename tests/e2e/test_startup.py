@@ -1,0 +1,121 @@
+"""Start-up, the single running copy and the command line, headless."""
+
+import ftplib
+import os
+import signal
+import socket
+import subprocess
+import tempfile
+import shutil
+import unittest
+
+from harness import Program, VD_READ, share_record
+
+
+def root_names(port):
+    ftp = ftplib.FTP()
+    ftp.connect("127.0.0.1", port, timeout=20)
+    ftp.login("x", "y")
+    try:
+        return sorted(ftp.nlst())
+    finally:
+        ftp.close()
+
+
+class RunningCopy(unittest.TestCase):
+    """A copy runs; later copies hand their command line over to it."""
+
+    def setUp(self):
+        self.data = tempfile.mkdtemp(prefix="ambrel-data-")
+        self.addCleanup(shutil.rmtree, self.data, True)
+        for name in ("music", "photos", "new"):
+            os.makedirs(os.path.join(self.data, name))
+        self.program = Program([("music", self.folder("music"), VD_READ),
+                                ("photos", self.folder("photos"), VD_READ)])
+        self.addCleanup(self.program.cleanup)
+        self.program.start()
+
+    def folder(self, name):
+        return os.path.join(self.data, name)
+
+    def test_second_start_reloads_the_running_copy(self):
+        with open(self.program.shares_file, "ab") as f:
+            f.write(share_record("new", self.folder("new"), VD_READ))
+        result = self.program.run("--headless")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(root_names(self.program.port), ["music", "new", "photos"])
+
+    def test_delete_while_running(self):
+        result = self.program.run("--headless", "/DELETE", self.folder("music"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.program.shares_file, "rb") as f:
+            self.assertNotIn(b"music", f.read())
+        self.assertEqual(root_names(self.program.port), ["photos"])
+
+    def test_add_while_running(self):
+        result = self.program.run("--headless", "/add", self.folder("new") + "/")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(root_names(self.program.port), ["music", "new", "photos"])
+
+    def test_what_cannot_be_done_changes_nothing(self):
+        with open(self.program.shares_file, "rb") as f:
+            before = f.read()
+        for args in (["/ADD", self.folder("missing")], ["/ADD", self.folder("music")], ["/ADD"],
+                     ["/DELETE", "music"]):
+            result = self.program.run("--headless", *args)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(self.program.shares_file, "rb") as f:
+                self.assertEqual(f.read(), before, args)
+        self.assertEqual(root_names(self.program.port), ["music", "photos"])
+
+    def test_sigterm_saves_both_files(self):
+        os.remove(self.program.settings_file)
+        os.remove(self.program.shares_file)  # the running copy still has its table
+        self.assertEqual(self.program.stop(), 0)
+        with open(self.program.settings_file, "rb") as f:
+            self.assertEqual(len(f.read()), 331)
+        with open(self.program.shares_file, "rb") as f:
+            self.assertIn(b"photos", f.read())
+
+
+class FreshStart(unittest.TestCase):
+    def setUp(self):
+        self.program = Program(write_settings=False)
+        self.addCleanup(self.program.cleanup)
+
+    def test_first_start_makes_defaults_and_the_autostart_entry(self):
+        self.program.start()
+        entry = os.path.join(self.program.env["XDG_CONFIG_HOME"], "autostart", "AmbrelFTPserver.desktop")
+        with open(entry) as f:
+            self.assertIn("Exec=", f.read())
+        self.assertEqual(self.program.stop(), 0)
+        with open(self.program.settings_file, "rb") as f:
+            record = f.read()
+        self.assertEqual(len(record), 331)
+        self.assertEqual(record[4], 1)  # logging on by default
+        self.assertTrue(record[5:265].rstrip(b"\0").endswith(b"AmbrelFTPserver.log"))
+
+    def test_a_port_in_use_ends_with_code_1_and_writes_no_settings(self):
+        blocker = socket.socket()
+        blocker.bind(("0.0.0.0", 0))
+        blocker.listen()
+        self.addCleanup(blocker.close)
+        result = self.program.run("--headless", "--port", str(blocker.getsockname()[1]))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Could not bind socket. Address and port are already in use.", result.stderr)
+        self.assertFalse(os.path.exists(self.program.settings_file))
+
+    def test_a_killed_copy_does_not_block_the_next(self):
+        self.program.start()
+        self.program.process.send_signal(signal.SIGKILL)
+        self.program.process.wait(timeout=10)
+        self.program.stop()
+        self.program.start()  # lock released by the kernel, stale socket replaced
+        self.assertEqual(root_names(self.program.port), [])
+        result = self.program.run("--headless")  # hands over to the new copy
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("listening", result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
