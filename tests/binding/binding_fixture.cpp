@@ -46,16 +46,8 @@ void BindingTest::OpenLoggedIn(FtpClient& client) {
   client.Login();
 }
 
-int BindingTest::Pasv(FtpClient& client) {
-  FtpReply reply = client.Command("PASV");
-  std::string host;
-  uint16_t port;
-  ParsePasv(reply.text, host, port);
-  return ConnectTo(host, port);
-}
-
 std::string BindingTest::List(FtpClient& client, const std::string& command) {
-  int fd = Pasv(client);
+  int fd = client.Passive();
   EXPECT_EQ(client.Command(command).code, 125) << command;
   std::string text = ReadAll(fd);
   ::close(fd);
@@ -64,7 +56,7 @@ std::string BindingTest::List(FtpClient& client, const std::string& command) {
 }
 
 void BindingTest::Upload(FtpClient& client, const std::string& command, const std::string& bytes) {
-  int fd = Pasv(client);
+  int fd = client.Passive();
   EXPECT_EQ(client.Command(command).code, 150) << command;
   ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   ::close(fd);

@@ -32,8 +32,6 @@ class BindingTest : public ServerTest {
   void Share(const std::string& name, const std::string& folder, uint32_t flags);
   void Settings(void (*change)(app::FTPServerConfig&));
   void OpenLoggedIn(FtpClient& client);
-  // A passive data connection for the next transfer command.
-  int Pasv(FtpClient& client);
   std::string List(FtpClient& client, const std::string& command);
   void Upload(FtpClient& client, const std::string& command, const std::string& data);
 

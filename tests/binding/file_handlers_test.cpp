@@ -1,7 +1,5 @@
 // The file-system handlers over real shares, driven over real sockets.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -225,7 +223,7 @@ TEST_F(Watching, DownloadsShowTheFilesPath) {
   FtpClient c;
   OpenLoggedIn(c);
   c.Command("CWD /docs");
-  int fd = Pasv(c);
+  int fd = c.Passive();
   c.Command("RETR f.txt");
   ReadAll(fd);
   ::close(fd);
@@ -276,18 +274,7 @@ TEST_F(Watching, TransfersShareFilesSafely) {
   OpenLoggedIn(writer);
 
   // A download in progress: its file cannot be uploaded to.
-  FtpReply pasv = reader.Command("PASV");
-  std::string host;
-  uint16_t port;
-  ParsePasv(pasv.text, host, port);
-  int slow = ::socket(AF_INET, SOCK_STREAM, 0);
-  int small = 4096;
-  setsockopt(slow, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  inet_pton(AF_INET, host.c_str(), &sa.sin_addr);
-  ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  int slow = reader.Passive(true);
   EXPECT_EQ(reader.Command("RETR /docs/big.bin").code, 150);
   writer.Command("PASV");
   EXPECT_EQ(writer.Command("STOR /docs/big.bin").raw, "550 Cannot create file " + local + "\r\n");
@@ -298,7 +285,7 @@ TEST_F(Watching, TransfersShareFilesSafely) {
   ::close(slow);
 
   // An upload in progress: its file can be neither read nor written.
-  int up = Pasv(writer);
+  int up = writer.Passive();
   EXPECT_EQ(writer.Command("STOR /docs/new.bin").code, 150);
   ::send(up, "partial", 7, MSG_NOSIGNAL);
   const std::string new_local = (data / "docs/new.bin").string();

@@ -44,14 +44,14 @@ TEST_F(CommandSet, ListingsOverTheDataConnection) {
   FtpClient c;
   OpenLoggedIn(c);
   c.Command("CWD docs");
-  int fd = Pasv(c);
+  int fd = c.Passive();
   EXPECT_EQ(c.Command("NLST").code, 125);
   std::string names = ReadAll(fd);
   EXPECT_TRUE(names == "one.txt\r\ninner\r\n" || names == "inner\r\none.txt\r\n") << names;
   EXPECT_EQ(c.Read().code, 226);
   EXPECT_TRUE(events.WaitFor("list:/docs/"));
 
-  fd = Pasv(c);
+  fd = c.Passive();
   EXPECT_EQ(c.Command("LIST -la").code, 125);
   std::string lines = ReadAll(fd);
   EXPECT_EQ(c.Read().code, 226);
@@ -148,7 +148,7 @@ TEST_F(CommandSet, UniqueUploadNeverReplacesAFile) {
     if (i != 77) root.Write("Tmp" + std::to_string(i), "old");
   FtpClient c;
   OpenLoggedIn(c);
-  int fd = Pasv(c);
+  int fd = c.Passive();
   EXPECT_EQ(c.Command("STOU").code, 150);
   ::send(fd, "new", 3, MSG_NOSIGNAL);
   ::close(fd);
@@ -156,7 +156,7 @@ TEST_F(CommandSet, UniqueUploadNeverReplacesAFile) {
   EXPECT_EQ(root.Read("Tmp77"), "new");
   EXPECT_EQ(root.Read("Tmp5"), "old");
 
-  Pasv(c);  // every name is taken now
+  c.Passive();  // every name is taken now
   EXPECT_EQ(c.Command("STOU").raw, "550 Requested action aborted: local error in processing.\r\n");
 }
 

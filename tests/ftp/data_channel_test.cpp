@@ -20,24 +20,8 @@ class DataChannel : public FileServerTest {
     root.Write(name, "");
     std::filesystem::resize_file(root / name, 512ll << 20);
   }
-  // A data connection that reads slowly: a small receive window.
-  int PasvSlow(FtpClient& c) {
-    FtpReply reply = c.Command("PASV");
-    std::string host;
-    uint16_t port;
-    ParsePasv(reply.text, host, port);
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    inet_pton(AF_INET, host.c_str(), &sa.sin_addr);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-    return fd;
-  }
   std::string Download(FtpClient& c, const std::string& command) {
-    int fd = Pasv(c);
+    int fd = c.Passive();
     EXPECT_EQ(c.Command(command).code, 150);
     std::string data = ReadAll(fd);
     ::close(fd);
@@ -45,7 +29,7 @@ class DataChannel : public FileServerTest {
     return data;
   }
   void Upload(FtpClient& c, const std::string& command, const std::string& data) {
-    int fd = Pasv(c);
+    int fd = c.Passive();
     EXPECT_EQ(c.Command(command).code, 150);
     ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
     ::close(fd);
@@ -179,7 +163,7 @@ TEST_F(DataChannel, AbortWhileIdle) {
   FtpClient c;
   OpenLoggedIn(c);
   EXPECT_EQ(c.Command("ABOR").raw, "226 ABOR Command successful.\r\n");
-  Pasv(c);
+  c.Passive();
   EXPECT_EQ(c.Command("ABOR").raw, "226 ABOR Command successful.\r\n");
 }
 
@@ -188,7 +172,7 @@ TEST_F(DataChannel, AbortDuringDownloadAnswers426Then226) {
   for (std::string abort : {std::string("ABOR"), std::string("\xFF\xF4\xFF\xFF" "ABOR")}) {
     FtpClient c;
     OpenLoggedIn(c);
-    int fd = PasvSlow(c);
+    int fd = c.Passive(true);
     EXPECT_EQ(c.Command("RETR big.bin").code, 150);
     c.Send(abort);
     EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
@@ -202,7 +186,7 @@ TEST_F(DataChannel, GatedCommandsGoUnansweredDuringATransfer) {
   MakeBigFile("big.bin");
   FtpClient c;
   OpenLoggedIn(c);
-  int fd = PasvSlow(c);
+  int fd = c.Passive(true);
   EXPECT_EQ(c.Command("RETR big.bin").code, 150);
   for (const char* gated : {"PWD", "TYPE I", "PASV"}) {
     c.Send(gated);
@@ -222,7 +206,7 @@ TEST_F(DataChannel, UsedPassiveChannelFailsTheSecondTransfer) {
   root.Write("a.txt", "a");
   FtpClient c;
   OpenLoggedIn(c);
-  int fd = Pasv(c);
+  int fd = c.Passive();
   EXPECT_EQ(c.Command("LIST").raw, "125 File status okay; about to open data connection.\r\n");
   ReadAll(fd);
   ::close(fd);
@@ -238,14 +222,14 @@ TEST_F(DataChannel, ResetDataConnectionFailsTheTransferOnly) {
   OpenLoggedIn(c);
   linger hard{1, 0};  // close with RST
 
-  int fd = PasvSlow(c);
+  int fd = c.Passive(true);
   EXPECT_EQ(c.Command("RETR big.bin").code, 150);
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   ::close(fd);
   EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
 
   c.Command("ALLO 100000");
-  fd = Pasv(c);
+  fd = c.Passive();
   EXPECT_EQ(c.Command("STOR part.bin").code, 150);
   ::send(fd, "first bytes", 11, MSG_NOSIGNAL);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -290,7 +274,7 @@ TEST_F(DataChannel, SessionEndsWhileAWorkerRuns) {
   {
     FtpClient c;
     OpenLoggedIn(c);
-    int fd = PasvSlow(c);
+    int fd = c.Passive(true);
     EXPECT_EQ(c.Command("RETR big.bin").code, 150);
     c.Close();  // the control connection goes; the transfer may go on
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -299,7 +283,7 @@ TEST_F(DataChannel, SessionEndsWhileAWorkerRuns) {
   }
   FtpClient d;
   OpenLoggedIn(d);
-  int fd = PasvSlow(d);
+  int fd = d.Passive(true);
   EXPECT_EQ(d.Command("RETR big.bin").code, 150);
   server.SetActive(false);  // stopping cuts the running transfer short
   EXPECT_FALSE(server.Active());

@@ -32,7 +32,7 @@ TEST_F(LargeFile, SizeAndTransfersAcrossFourGiB) {
 
   // Download from just below the boundary: the first bytes straddle it.
   EXPECT_EQ(c.Command("REST " + std::to_string(k4G - 3)).code, 350);
-  int fd = Pasv(c);
+  int fd = c.Passive();
   EXPECT_EQ(c.Command("RETR huge.bin").code, 150);
   char head[6];
   ASSERT_EQ(::recv(fd, head, 6, MSG_WAITALL), 6);
@@ -51,7 +51,7 @@ TEST_F(LargeFile, SizeAndTransfersAcrossFourGiB) {
   server.OnStoreFile = [this](ftp::TFTPServerThread&, const std::string& name, bool, std::unique_ptr<ftp::TStream>& s) {
     s = std::make_unique<ftp::TFileStream>(::open(Local(name).c_str(), O_WRONLY | O_CLOEXEC), Local(name));
   };
-  fd = Pasv(c);
+  fd = c.Passive();
   EXPECT_EQ(c.Command("STOR up.bin").code, 150);
   ::send(fd, "wxyz", 4, MSG_NOSIGNAL);
   ::close(fd);

@@ -62,12 +62,3 @@ void FileServerTest::OpenLoggedIn(FtpClient& client) {
   Open(client);
   client.Login();
 }
-
-int FileServerTest::Pasv(FtpClient& client) {
-  FtpReply reply = client.Command("PASV");
-  EXPECT_EQ(reply.code, 227);
-  std::string host;
-  uint16_t port;
-  ParsePasv(reply.text, host, port);
-  return ConnectTo(host, port);
-}

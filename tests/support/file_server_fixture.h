@@ -11,8 +11,6 @@ class FileServerTest : public ServerTest {
   ~FileServerTest() override;
   std::string Local(const std::string& virtual_path) const;
 
-  // Opens a passive data connection for the next transfer command.
-  int Pasv(FtpClient& client);
   // Logged-in client.
   void OpenLoggedIn(FtpClient& client);
 

@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <stdexcept>
 
-int ConnectTo(const std::string& host, uint16_t port, const char* from) {
+int ConnectTo(const std::string& host, uint16_t port, const char* from, int receive_buffer) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket");
+  if (receive_buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
   if (from) {
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -138,4 +139,13 @@ bool FtpClient::ClosedBy(int timeout_ms) {
 void FtpClient::Login(const std::string& user, const std::string& password) {
   ASSERT_EQ(Command("USER " + user).code, 331);
   ASSERT_EQ(Command("PASS " + password).code, 230);
+}
+
+int FtpClient::Passive(bool small_window) {
+  FtpReply reply = Command("PASV");
+  EXPECT_EQ(reply.code, 227);
+  std::string host;
+  uint16_t port;
+  ParsePasv(reply.text, host, port);
+  return ConnectTo(host, port, nullptr, small_window ? 4096 : 0);
 }

@@ -34,6 +34,9 @@ class FtpClient {
   // True if the server closes the connection within timeout_ms (unread bytes are dropped).
   bool ClosedBy(int timeout_ms = 5000);
   void Login(const std::string& user = "bob", const std::string& password = "secret");
+  // Sends PASV and opens the data connection it names. A small receive
+  // window makes a download that is not read stay running.
+  int Passive(bool small_window = false);
   void Close();
   int Fd() const { return fd_; }
 
@@ -44,8 +47,9 @@ class FtpClient {
   bool eof_ = false;
 };
 
-// Opens a socket connection to host:port, optionally from a given local address.
-int ConnectTo(const std::string& host, uint16_t port, const char* from = nullptr);
+// Opens a socket connection to host:port, optionally from a given local
+// address or with a given receive buffer.
+int ConnectTo(const std::string& host, uint16_t port, const char* from = nullptr, int receive_buffer = 0);
 // Parses "(h1,h2,h3,h4,p1,p2)" of a 227 reply.
 void ParsePasv(const std::string& text, std::string& host, uint16_t& port);
 // Reads a socket until the peer closes it.
