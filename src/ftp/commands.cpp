@@ -84,6 +84,10 @@ TRFCReply NormalReply(const std::string& command, const TFTPServer& server) {
 
 }  // namespace
 
+void EventNotSet(TCommand& cmd, const std::string& word) {
+  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, word));
+}
+
 std::vector<TCommandHandler> BuiltInCommandTable(TFTPServer& server) {
   std::vector<TCommandHandler> table;
   int serial = 1;

@@ -57,6 +57,9 @@ void CommandSITE(TCommand& cmd);
 void CommandSYST(TCommand& cmd);
 void CommandFEAT(TCommand& cmd);
 
+// 550 "\"word\" Command not implemented.": the command's event is not set.
+void EventNotSet(TCommand& cmd, const std::string& word);
+
 // Decimal parsing of command parameters: nothing but digits, no sign.
 bool ParseDecimal(const std::string& text, int64_t& value);
 

@@ -10,10 +10,6 @@ namespace ftp {
 
 namespace {
 
-void NotImplemented(TCommand& cmd, const char* word) {
-  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, word));
-}
-
 char DirectoryDelimiter(const TFTPServer& server) {
   return server.EmulateSystem() == TFTPSystems::ftpsDOS ? '\\' : '/';
 }
@@ -22,7 +18,7 @@ char DirectoryDelimiter(const TFTPServer& server) {
 bool ChangeDirectory(TCommand& cmd, const std::string& arg) {
   TFTPServerThread& s = cmd.Session();
   if (!s.Server().OnChangeDirectory) {
-    NotImplemented(cmd, "CWD");
+    EventNotSet(cmd, "CWD");
     return false;
   }
   std::string path = ResolveFtpPath(s.WorkingDir, arg, DirectoryDelimiter(s.Server()));
@@ -49,7 +45,7 @@ void CommandPWD(TCommand& cmd) {
 
 void CommandMKD(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnMakeDirectory) return NotImplemented(cmd, "MKD");
+  if (!s.Server().OnMakeDirectory) return EventNotSet(cmd, "MKD");
   std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
   s.Server().OnMakeDirectory(s, path);
   cmd.Reply.SetReply(kPathCreated, text::kFileActionOkCompleted);
@@ -57,7 +53,7 @@ void CommandMKD(TCommand& cmd) {
 
 void CommandRMD(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnRemoveDirectory) return NotImplemented(cmd, "RMD");
+  if (!s.Server().OnRemoveDirectory) return EventNotSet(cmd, "RMD");
   std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
   s.Server().OnRemoveDirectory(s, path);
   cmd.Reply.SetReply(kFileActionOk, text::kFileActionOkCompleted);
@@ -85,7 +81,7 @@ void CommandRNTO(TCommand& cmd) {
 
 void CommandSIZE(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnGetFileSize) return NotImplemented(cmd, "SIZE");
+  if (!s.Server().OnGetFileSize) return EventNotSet(cmd, "SIZE");
   int64_t size = -1;
   s.Server().OnGetFileSize(s, ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/'), size);
   if (size < 0)

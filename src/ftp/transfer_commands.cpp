@@ -20,10 +20,6 @@ using TDirection = TDataChannelThread::TDirection;
 
 constexpr unsigned kUniqueNames = 192;  // "Tmp0" to "Tmp191"
 
-void NotImplemented(TCommand& cmd) {
-  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, cmd.CommandHandler->Command));
-}
-
 void LocalError(TCommand& cmd) { cmd.Reply.SetReply(kActionNotTaken, text::kLocalError); }
 
 // Checked before the event is raised, so that an upload without a data
@@ -85,7 +81,7 @@ std::unique_ptr<TStream> OpenUpload(TCommand& cmd, bool append, bool unique) {
 
 void Upload(TCommand& cmd, bool append, bool unique) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnStoreFile) return NotImplemented(cmd);
+  if (!s.Server().OnStoreFile) return EventNotSet(cmd, cmd.CommandHandler->Command);
   if (!HasChannel(cmd)) return;
   std::unique_ptr<TStream> stream = OpenUpload(cmd, append, unique);
   if (!stream) return LocalError(cmd);
@@ -135,7 +131,7 @@ void Listing(TCommand& cmd, bool long_lines) {
 
 void CommandRETR(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnRetrieveFile) return NotImplemented(cmd);
+  if (!s.Server().OnRetrieveFile) return EventNotSet(cmd, cmd.CommandHandler->Command);
   if (!HasChannel(cmd)) return;
   std::unique_ptr<TStream> stream;
   s.Server().OnRetrieveFile(s, ResolvedParam(cmd, cmd.UnparsedParams), stream);
