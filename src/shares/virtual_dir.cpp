@@ -24,8 +24,14 @@ void VirtualDIR::Clear() {
 }
 
 bool VirtualDIR::Add(std::string_view name, std::string_view path, uint32_t flags) {
-  if (count_ == VD_MAX_SHARES || !FitsShareFile(name) || !FitsShareFile(path)) return false;
-  items_[count_] = VirtualDIRItem{flags, LocalNow(), std::string(name), std::string(path)};
+  return Insert(VirtualDIRItem{flags, LocalNow(), std::string(name), std::string(path)});
+}
+
+bool VirtualDIR::Restore(const VirtualDIRItem& share) { return Insert(share); }
+
+bool VirtualDIR::Insert(VirtualDIRItem share) {
+  if (count_ == VD_MAX_SHARES || !FitsShareFile(share.name) || !FitsShareFile(share.path)) return false;
+  items_[count_] = std::move(share);
   ++count_;
   Sort(sortColumn_, sortDirection_);
   return true;

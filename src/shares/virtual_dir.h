@@ -33,6 +33,9 @@ class VirtualDIR {
   // or a name or path that the shares file could not hold (longer than
   // VD_MAX_TEXT bytes, or holding a zero byte), drops it: false.
   bool Add(std::string_view name, std::string_view path, uint32_t flags);
+  // Puts a share back as it was, date added and every flag included, and
+  // sorts it into the current order; refused as Add refuses.
+  bool Restore(const VirtualDIRItem& share);
   // Removes the share at index; the shares behind it move up one slot.
   void Delete(int index);
   // A stable bubble sort by column, then column and direction are recorded.
@@ -63,6 +66,7 @@ class VirtualDIR {
 
  private:
   int CompareShares(int column, uint32_t a, uint32_t b) const;
+  bool Insert(VirtualDIRItem share);
 
   uint32_t count_ = 0;
   std::array<VirtualDIRItem, VD_MAX_SHARES> items_;

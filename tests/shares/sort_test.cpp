@@ -90,4 +90,17 @@ TEST_F(ShareSort, AddTakesItsPlaceInTheCurrentOrder) {
   EXPECT_EQ(Order(), "last2new1");
 }
 
+// A cancelled change puts the share back with its own date and flags.
+TEST_F(ShareSort, RestoreKeepsDateAndFlagsAndTakesItsPlaceByDate) {
+  LoadTable({Share("x", "old", 1, kOld), Share("x", "later", 1, kMidLater)});
+  table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
+  const shares::VirtualDIRItem kept = Share("kept", "mid", shares::VD_READ | shares::VD_HIDDEN, kMid);
+  ASSERT_TRUE(table.Restore(kept));
+  EXPECT_EQ(Order(), "oldmidlater");
+  EXPECT_EQ(table.items()[1].added, kMid);
+  EXPECT_EQ(table.items()[1].flags, shares::VD_READ | shares::VD_HIDDEN);
+  EXPECT_FALSE(table.Restore(Share(std::string(shares::VD_MAX_TEXT + 1, 'n'), "p")));
+  EXPECT_EQ(table.count(), 3u);
+}
+
 }  // namespace
