@@ -9,6 +9,8 @@
   X(Main, msgExclamation, "Warning!")                                                    \
   X(Main, msgDirectoryNotExists, "Folder not exists!")                                   \
   X(Main, msgFolderAlreadyShared, "Folder already shared!")                              \
+  X(Main, msgNameOrPathTooLong, "Name or path too long (at most 259 bytes each)!")       \
+  X(Main, msgTooManyShares, "No more folders can be shared (at most 1024)!")            \
   X(Main, msgConnected, "Connected")                                                     \
   X(Main, msgUserName, "Username")                                                       \
   X(Main, msgUserIP, "IP")                                                               \
