@@ -1,0 +1,88 @@
+#include "ui/about_page.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "ui/banner_images.h"
+#include "ui/desktop.h"
+#include "ui/qt_text.h"
+#include "ui/web_site.h"
+
+namespace ui {
+namespace {
+
+QLabel* Link(QWidget* parent) {
+  auto* link = new QLabel(parent);
+  link->setAlignment(Qt::AlignCenter);
+  link->setCursor(Qt::PointingHandCursor);
+  link->setMouseTracking(true);
+  QPalette blue = link->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  link->setPalette(blue);
+  return link;
+}
+
+// A left button released where it was pressed, on the control.
+bool IsClick(const QWidget* control, QEvent* event) {
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  return mouse->button() == Qt::LeftButton && control->rect().contains(mouse->position().toPoint());
+}
+
+}  // namespace
+
+AboutPage::AboutPage(QWidget* parent)
+    : QWidget(parent),
+      pAbout(new QWidget(this)),
+      iLogoAbout(new QLabel(pAbout)),
+      stFeedback(Link(pAbout)),
+      stMore(Link(pAbout)),
+      stThink(Link(pAbout)) {
+  iLogoAbout->setPixmap(AboutLogo());
+  iLogoAbout->setFixedSize(440, 176);
+  iLogoAbout->setCursor(Qt::PointingHandCursor);
+  pAbout->setMouseTracking(true);
+
+  auto* panel = new QVBoxLayout(pAbout);
+  panel->setContentsMargins(0, 10, 0, 10);
+  panel->addWidget(iLogoAbout, 0, Qt::AlignHCenter);
+  panel->addStretch();
+  for (QLabel* link : {stFeedback, stMore, stThink}) panel->addWidget(link);
+  panel->addStretch();
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(pAbout);
+
+  for (QWidget* watched : {pAbout, static_cast<QWidget*>(iLogoAbout), static_cast<QWidget*>(stFeedback),
+                           static_cast<QWidget*>(stMore), static_cast<QWidget*>(stThink)})
+    watched->installEventFilter(this);
+}
+
+void AboutPage::ApplyTexts() {
+  stFeedback->setText(QText(TextKey::msgSendEMailDevelopment));
+  stMore->setText(QText(TextKey::msgWantMore));
+  stThink->setText(QText(TextKey::msgSendComment));
+}
+
+bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    // The logo lies on the panel: moving over it is moving over the panel.
+    auto* link = qobject_cast<QLabel*>(watched);
+    Hover(link == iLogoAbout ? nullptr : link);
+  } else if (event->type() == QEvent::MouseButtonRelease && IsClick(static_cast<QWidget*>(watched), event)) {
+    if (watched == stFeedback) TheDesktop().Open(QUrl(FeedbackPage()));
+    if (watched == stMore || watched == stThink) TheDesktop().Open(QUrl(ForumPage()));
+    if (watched == iLogoAbout) TheDesktop().Open(QUrl(HomePage()));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AboutPage::Hover(const QLabel* link) {
+  for (QLabel* each : {stFeedback, stMore, stThink}) {
+    QFont font = each->font();
+    font.setUnderline(each == link);
+    each->setFont(font);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#include "ui/drawn_icon.h"
+
+#include <QPixmap>
+
+namespace ui {
+
+QIcon DrawnIcon(int gridSize, const Drawing& draw) {
+  QIcon icon;
+  for (int ratio : {1, 2}) {
+    QPixmap pixmap(gridSize * ratio, gridSize * ratio);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter painter(&pixmap);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.scale(ratio, ratio);
+      draw(painter);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+QPen RoundPen(const QColor& color, qreal width) {
+  return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+}  // namespace ui
