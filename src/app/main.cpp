@@ -1,4 +1,5 @@
-// Program entry: options of this build, then the program itself.
+// Program entry: options of this build, then the program with its window,
+// or without one where there is no display or --headless asks for that.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "app/headless.h"
+#include "app/windowed.h"
 
 namespace {
 
@@ -34,10 +36,24 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
-  return app::RunHeadless(options.args, static_cast<uint16_t>(options.port));
+  const auto port = static_cast<uint16_t>(options.port);
+  if (!options.headless && !HasDisplay()) {
+    std::fprintf(stderr, "No display found: running without window and tray (as with --headless).\n");
+    options.headless = true;
+  }
+  if (options.headless) return app::RunHeadless(options.args, port);
+  return app::RunWithWindow(argc, argv, options.args, port);
 }

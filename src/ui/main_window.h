@@ -37,6 +37,8 @@ class TfFTPServerMain : public QDialog, public binding::WindowLink {
   // caller before the tray caption changes.
   void StartServer();
   void StopServer();
+  // The port the server listens on once started.
+  uint16_t ListeningPort() const { return FTPServer.Port(); }
 
   // The tray's Options command: the Shares page, brought forward when the
   // window is open; otherwise shown modally, returning once it is closed.

@@ -53,8 +53,11 @@ class Program:
         self.process = None
         self.port = None
 
-    def start(self, *args):
-        self.process = subprocess.Popen([self.exe, "--headless", "--port", "0"] + list(args), env=self.env,
+    def start(self, *args, windowed=False):
+        """Runs headless, or with its window on Qt's offscreen platform."""
+        mode = [] if windowed else ["--headless"]
+        env = dict(self.env, QT_QPA_PLATFORM="offscreen") if windowed else self.env
+        self.process = subprocess.Popen([self.exe, "--port", "0"] + mode + list(args), env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if "listening on" not in line:
@@ -77,6 +80,12 @@ class Program:
         """Another copy from the same folder, to its end."""
         return subprocess.run([self.exe] + list(args), env=self.env, capture_output=True, text=True,
                               timeout=timeout)
+
+    def launch(self, *args):
+        """Another copy from the same folder, with its window, left running."""
+        return subprocess.Popen([self.exe, "--port", "0"] + list(args),
+                                env=dict(self.env, QT_QPA_PLATFORM="offscreen"),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def url(self, path=""):
         return "ftp://127.0.0.1:%d/%s" % (self.port, path)

@@ -1,0 +1,52 @@
+"""The program with its window and tray (Qt's offscreen platform)."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import Program, VD_READ
+from test_startup import root_names
+
+STARTUP_BALLOON = 329  # offset of StartupBaloon in the settings record
+
+
+class WindowedCopy(unittest.TestCase):
+    def setUp(self):
+        self.data = tempfile.mkdtemp(prefix="ambrel-data-")
+        self.addCleanup(shutil.rmtree, self.data, True)
+        os.makedirs(os.path.join(self.data, "music"))
+        self.program = Program([("music", os.path.join(self.data, "music"), VD_READ)], write_settings=False)
+        self.addCleanup(self.program.cleanup)
+        self.program.start(windowed=True)
+
+    def test_first_start_shows_the_balloon_once_and_saves_at_exit(self):
+        self.assertEqual(root_names(self.program.port), ["music"])
+        self.assertEqual(self.program.stop(), 0)
+        with open(self.program.settings_file, "rb") as f:
+            record = f.read()
+        self.assertEqual(len(record), 331)
+        self.assertEqual(record[STARTUP_BALLOON], 0)
+
+    def test_second_start_waits_while_the_window_is_open(self):
+        second = self.program.launch()
+        time.sleep(1.5)
+        self.assertIsNone(second.poll(), "the second copy returned before the window closed")
+        self.assertEqual(root_names(self.program.port), ["music"])  # still serving meanwhile
+        self.assertEqual(self.program.stop(), 0)  # Exit closes the window too
+        self.assertEqual(second.wait(timeout=20), 0)
+        second.stdout.close()
+        second.stderr.close()
+
+    def test_delete_reloads_without_asking_for_the_window(self):
+        second = self.program.launch("/DELETE", os.path.join(self.data, "music"))
+        self.assertEqual(second.wait(timeout=20), 0)
+        second.stdout.close()
+        second.stderr.close()
+        self.assertEqual(root_names(self.program.port), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
