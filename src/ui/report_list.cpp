@@ -33,8 +33,6 @@ ReportList::ReportList(const QList<int>& widths, QWidget* parent)
   connect(header(), &QHeaderView::sectionClicked, this, &ReportList::ColumnClick);
 }
 
-void ReportList::SetCaptions(const QStringList& captions) { setHeaderLabels(captions); }
-
 void ReportList::SetSortMarks(int sortColumn, int sortDirection) {
   for (int i = 0; i < columnCount(); ++i) {
     const int mark = i + 1 != sortColumn ? kNoMark : sortDirection == 0 ? kAscendingMark : kDescendingMark;

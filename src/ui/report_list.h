@@ -25,7 +25,6 @@ class ReportList : public QTreeWidget {
   // widths: every column but the last, which takes the rest of the width.
   ReportList(const QList<int>& widths, QWidget* parent = nullptr);
 
-  void SetCaptions(const QStringList& captions);
   // Header images: the mark of the direction on the sort column (counted
   // from 1), the empty image on the others.
   void SetSortMarks(int sortColumn, int sortDirection);
