@@ -7,6 +7,11 @@
 #include "ui/window_images.h"
 
 namespace ui {
+namespace {
+
+const QColor kOddRowColour(240, 240, 240);  // light grey
+
+}  // namespace
 
 std::pair<int, int> ClickedSort(int column, int sortColumn, int sortDirection) {
   if (column + 1 == sortColumn && sortDirection == 0) return {column + 1, 1};

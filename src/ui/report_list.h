@@ -10,9 +10,6 @@
 
 namespace ui {
 
-// The light grey of every odd row.
-inline const QColor kOddRowColour(240, 240, 240);
-
 // The sort that a click on column (0-based) asks for, as (sort column,
 // direction): the same column again toggles the direction, any other column
 // sorts ascending. Sort columns count from 1.
