@@ -67,9 +67,13 @@ void AboutPage::ApplyTexts() {
 bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
     // The logo lies on the panel: moving over it is moving over the panel.
-    auto* link = qobject_cast<QLabel*>(watched);
-    Hover(link == iLogoAbout ? nullptr : link);
-  } else if (event->type() == QEvent::MouseButtonRelease && IsClick(static_cast<QWidget*>(watched), event)) {
+    // A move over a link stops there: passed on to the panel below, it
+    // would make the link plain again.
+    const bool onLink = watched != pAbout && watched != iLogoAbout;
+    Hover(onLink ? static_cast<QLabel*>(watched) : nullptr);
+    return onLink;
+  }
+  if (event->type() == QEvent::MouseButtonRelease && IsClick(static_cast<QWidget*>(watched), event)) {
     if (watched == stFeedback) TheDesktop().Open(QUrl(FeedbackPage()));
     if (watched == stMore || watched == stThink) TheDesktop().Open(QUrl(ForumPage()));
     if (watched == iLogoAbout) TheDesktop().Open(QUrl(HomePage()));

@@ -17,7 +17,7 @@ ConnectionsPage::ConnectionsPage(binding::ConnectionTable& connections, QWidget*
 }
 
 void ConnectionsPage::ApplyTexts() {
-  lvConnections->SetCaptions({QText(TextKey::msgColumnIP), QText(TextKey::msgColumnCurrentPath)});
+  lvConnections->setHeaderLabels({QText(TextKey::msgColumnIP), QText(TextKey::msgColumnCurrentPath)});
 }
 
 void ConnectionsPage::FillConnectionsList() {

@@ -16,7 +16,9 @@ QIcon DrawnIcon(int gridSize, const Drawing& draw) {
       draw(painter);
     }
     pixmap.setDevicePixelRatio(ratio);
-    icon.addPixmap(pixmap);
+    // The same picture on a selected row, not a tinted copy.
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Selected);
   }
   return icon;
 }

@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QShowEvent>
@@ -82,7 +81,6 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, app::TrayBalloon& tray, u
   connect(TrayMenu->miHomePage, &QAction::triggered, this, [] { OpenUrl(HomePage()); });
   connect(TrayMenu->miSendComments, &QAction::triggered, this, [] { OpenUrl(FeedbackPage()); });
   connect(TrayMenu->miExit, &QAction::triggered, this, &TfFTPServerMain::miExitClick);
-  connect(this, &TfFTPServerMain::ExitRequested, this, [] { QCoreApplication::exit(0); });
   FormCreate();
 }
 

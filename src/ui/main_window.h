@@ -70,7 +70,8 @@ class TfFTPServerMain : public QDialog, public binding::WindowLink {
   app::TrayMenu* const TrayMenu;
 
  signals:
-  // The tray's Exit: the window has closed; the program ends its event loop.
+  // The tray's Exit: the window has closed, and the program is to end its
+  // event loop (the program connects this to ending it).
   void ExitRequested();
 
  protected:

@@ -7,6 +7,11 @@
 #include "ui/window_images.h"
 
 namespace ui {
+namespace {
+
+const QColor kOddRowColour(240, 240, 240);  // light grey
+
+}  // namespace
 
 std::pair<int, int> ClickedSort(int column, int sortColumn, int sortDirection) {
   if (column + 1 == sortColumn && sortDirection == 0) return {column + 1, 1};
@@ -32,8 +37,6 @@ ReportList::ReportList(const QList<int>& widths, QWidget* parent)
   KeepSelectionVisible(*this);
   connect(header(), &QHeaderView::sectionClicked, this, &ReportList::ColumnClick);
 }
-
-void ReportList::SetCaptions(const QStringList& captions) { setHeaderLabels(captions); }
 
 void ReportList::SetSortMarks(int sortColumn, int sortDirection) {
   for (int i = 0; i < columnCount(); ++i) {

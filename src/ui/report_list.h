@@ -10,9 +10,6 @@
 
 namespace ui {
 
-// The light grey of every odd row.
-inline const QColor kOddRowColour(240, 240, 240);
-
 // The sort that a click on column (0-based) asks for, as (sort column,
 // direction): the same column again toggles the direction, any other column
 // sorts ascending. Sort columns count from 1.
@@ -25,7 +22,6 @@ class ReportList : public QTreeWidget {
   // widths: every column but the last, which takes the rest of the width.
   ReportList(const QList<int>& widths, QWidget* parent = nullptr);
 
-  void SetCaptions(const QStringList& captions);
   // Header images: the mark of the direction on the sort column (counted
   // from 1), the empty image on the others.
   void SetSortMarks(int sortColumn, int sortDirection);

@@ -83,7 +83,7 @@ SharesPage::SharesPage(app::AppState& state, QWidget* parent)
 }
 
 void SharesPage::ApplyTexts() {
-  lvShares->SetCaptions({QText(TextKey::msgColumnDate), QText(TextKey::msgColumnName), QText(TextKey::msgColumnPath)});
+  lvShares->setHeaderLabels({QText(TextKey::msgColumnDate), QText(TextKey::msgColumnName), QText(TextKey::msgColumnPath)});
   sbAdd->setText(QText(TextKey::msgButtonAdd));
   sbChange->setText(QText(TextKey::msgButtonChange));
   sbDelete->setText(QText(TextKey::msgButtonDelete));

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "platform/autostart.h"
-#include "ui/languages.h"
 #include "ui/texts.h"
 
 FakeDesktop::FakeDesktop() : saved_(ui::TheDesktop()) {
@@ -50,10 +49,10 @@ QStringList Rows(const QTreeWidget& list) {
   return rows;
 }
 
-WindowFixture::WindowFixture() {
+WindowFixture::WindowFixture(ui::LanguageList languages) {
   state.sharesFile = File("anonymous.shr");
   state.configFile = File("AmbrelFTPserver.cfg");
-  ui::Languages() = ui::LanguageList{};
+  ui::Languages() = std::move(languages);
   ui::ApplyLanguage("");
   platform::RemoveAutostartEntry();
   window = std::make_unique<ui::TfFTPServerMain>(state, tray, 0);
@@ -61,6 +60,8 @@ WindowFixture::WindowFixture() {
 
 WindowFixture::~WindowFixture() {
   window.reset();
+  ui::Languages() = ui::LanguageList{};
+  ui::ApplyLanguage("");
   platform::RemoveAutostartEntry();
 }
 
@@ -73,4 +74,9 @@ void WindowFixture::Show() {
   window->show();
   window->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void WindowFixture::ClickPage(int page) {
+  ui::PageList& pages = *window->lvConfigMenu;
+  QTest::mouseClick(pages.viewport(), Qt::LeftButton, {}, pages.visualItemRect(pages.item(page)).center());
 }

@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "app/tray_balloon.h"
 #include "ui/desktop.h"
+#include "ui/languages.h"
 #include "ui/main_window.h"
 
 // Replaces the program's desktop while it lives.
@@ -74,7 +75,8 @@ QStringList Rows(const QTreeWidget& list);
 // A state whose files lie in a temporary folder, with the built-in texts,
 // and the window over it, not shown and its server not started.
 struct WindowFixture {
-  WindowFixture();
+  // languages: the list the window offers (the window reads it when made).
+  explicit WindowFixture(ui::LanguageList languages = {});
   ~WindowFixture();
 
   std::string File(const std::string& name) const { return (dir.path() + "/" + QString::fromStdString(name)).toStdString(); }
@@ -82,6 +84,8 @@ struct WindowFixture {
   std::string Folder(const std::string& name) const;
   // Shows the window as the tray does, but without waiting for it to close.
   void Show();
+  // Clicks the page list's entry of page.
+  void ClickPage(int page);
 
   FakeDesktop desktop;
   QTemporaryDir dir;
