@@ -96,6 +96,7 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
           QMetaObject::invokeMethod(&window, handle, Qt::QueuedConnection);
         });
   }
+  QObject::connect(&window, &ui::TfFTPServerMain::ExitRequested, &application, &QApplication::quit);
   tray.AddTrayIcon(&window, window.TrayMenu, ProgramIcon());
   ShowStartupBalloon(state, tray);
   try {
