@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/folder_exists.h"
+#include "shares/share_naming.h"
 #include "ui/banner_images.h"
 #include "ui/desktop.h"
 #include "ui/qt_text.h"
@@ -16,22 +17,6 @@ namespace {
 
 using ui::QText;
 using ui::TextKey;
-
-// The last component of path: a final "/" is skipped and the "/" before it
-// ends the name, so "/" alone and a path ending in "//" give no name.
-QString NameFromPath(const QString& path) {
-  qsizetype end = path.size();
-  if (path.endsWith(u'/')) --end;
-  if (end == 0) return {};
-  const qsizetype start = path.lastIndexOf(u'/', end - 1) + 1;
-  return path.mid(start, end - start);
-}
-
-// Every trailing "/" goes, but the root stays "/".
-QString WithoutTrailingSlashes(QString path) {
-  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-  return path;
-}
 
 void Warn(TextKey text) { ui::TheDesktop().Warning(QText(TextKey::msgExclamation), QText(text)); }
 
@@ -43,12 +28,6 @@ TextKey RefusalText(Outcome outcome) {
     case Outcome::TooLong: return TextKey::msgNameOrPathTooLong;
     default: return TextKey::msgTooManyShares;
   }
-}
-
-// Only ASCII letters: enough to turn a trailing "-la" into "-LA".
-std::string UpperAscii(std::string text) {
-  std::ranges::transform(text, text.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-  return text;
 }
 
 }  // namespace
@@ -123,17 +102,13 @@ void TfShares::showEvent(QShowEvent* event) {
   eNameChange();
 }
 
-void TfShares::ePathChange() { eName->setText(NameFromPath(ePath->text())); }
+void TfShares::ePathChange() {
+  eName->setText(QString::fromStdString(DeriveShareName(ePath->text().toStdString())));
+}
 
 void TfShares::eNameChange() {
   const std::string name = eName->text().toStdString();
-  bool inUse = false;
-  if (!name.empty()) {
-    // Upper-cased so that the strip of a client's "-la" never cuts the name.
-    std::string vpath = UpperAscii("/" + name);
-    inUse = table_.View([&vpath](const VirtualDIR& t) { return t.FindByVirtualPath(vpath) >= 0; });
-  }
-  bOK->setEnabled(!name.empty() && !inUse);
+  bOK->setEnabled(!table_.View([&name](const VirtualDIR& t) { return ShareNameTaken(t, name); }));
 }
 
 void TfShares::bSelectDirClick() {
@@ -142,7 +117,7 @@ void TfShares::bSelectDirClick() {
 }
 
 void TfShares::bOKClick() {
-  ePath->setText(WithoutTrailingSlashes(ePath->text()));
+  ePath->setText(QString::fromStdString(TrimFolderPath(ePath->text().toStdString())));
   // A changed path gave a new name, which may be empty or taken.
   if (!bOK->isEnabled()) return;
   const std::string path = ePath->text().toStdString();
