@@ -1,7 +1,5 @@
 #include "shares/share_dialog.h"
 
-#include <algorithm>
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
