@@ -27,6 +27,17 @@ bool ChangeDirectory(TCommand& cmd, const std::string& arg) {
   return true;
 }
 
+// MKD and RMD: the event gets the resolved folder; the reply follows unless
+// it raised an error.
+void FolderCommand(TCommand& cmd, const decltype(TFTPServerEvents::OnMakeDirectory)& event, const char* word,
+                   int success_code) {
+  TFTPServerThread& s = cmd.Session();
+  if (!event) return EventNotSet(cmd, word);
+  std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
+  event(s, path);
+  cmd.Reply.SetReply(success_code, text::kFileActionOkCompleted);
+}
+
 }  // namespace
 
 void CommandCWD(TCommand& cmd) {
@@ -44,19 +55,11 @@ void CommandPWD(TCommand& cmd) {
 }
 
 void CommandMKD(TCommand& cmd) {
-  TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnMakeDirectory) return EventNotSet(cmd, "MKD");
-  std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
-  s.Server().OnMakeDirectory(s, path);
-  cmd.Reply.SetReply(kPathCreated, text::kFileActionOkCompleted);
+  FolderCommand(cmd, cmd.Session().Server().OnMakeDirectory, "MKD", kPathCreated);
 }
 
 void CommandRMD(TCommand& cmd) {
-  TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnRemoveDirectory) return EventNotSet(cmd, "RMD");
-  std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
-  s.Server().OnRemoveDirectory(s, path);
-  cmd.Reply.SetReply(kFileActionOk, text::kFileActionOkCompleted);
+  FolderCommand(cmd, cmd.Session().Server().OnRemoveDirectory, "RMD", kFileActionOk);
 }
 
 void CommandDELE(TCommand& cmd) {
