@@ -17,6 +17,9 @@ struct AppState {
   settings::GuardedConfig config;
   std::string sharesFile;  // the executable's folder + "anonymous.shr"
   std::string configFile;  // the executable's path with ".cfg"
+  // A desktop session: a first start (no settings file) also writes the
+  // autostart entry. A headless server has no session to start with.
+  bool desktop = true;
 
   // Loads the shares file, sorted by date added, and the settings file.
   void Load();
