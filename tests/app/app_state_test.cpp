@@ -20,6 +20,7 @@ TEST(AppStateLoad, OnlyADesktopFirstStartWritesTheAutostartEntry) {
     state.desktop = c.desktop;
     state.sharesFile = scratch.Path("anonymous.shr");
     state.configFile = scratch.Path("AmbrelFTPserver.cfg");
+    state.textSettingsFile = scratch.Path("AmbrelFTPserver.ini");
     if (c.settingsFile) state.SaveConfig();
     state.Load();
     const std::optional<std::string> expected =
