@@ -26,7 +26,6 @@ class TControlConnection {
 
   void WriteReply(const TRFCReply& reply);
   void WriteRaw(const std::string& text);
-  void WriteLn(const std::string& line) { WriteRaw(line + "\r\n"); }
 
   // AUTH TLS: drops any plain bytes that came after the command (they would
   // otherwise pass for protected ones) and runs the handshake, no reply
