@@ -19,6 +19,8 @@ class FtpService {
   void StartServer();
   void StopServer();
   bool Active() const { return server_.Active(); }
+  // Ends one client's session (the connection table's session id).
+  bool Disconnect(uint64_t session) { return server_.Disconnect(session); }
   // The port actually listened on (meaningful after StartServer).
   uint16_t Port() const;
 

@@ -48,7 +48,7 @@ void FileSystemBinding::FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, co
   if (!mapped) return;
   std::unique_ptr<ftp::TStream> stream = OpenForDownload(mapped->LocalPath);
   Recorded(ASender, path);
-  VStream = std::move(stream);
+  VStream = Watched(ASender, path, false, std::move(stream));
 }
 
 void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
@@ -58,6 +58,7 @@ void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const
   if (!mapped) return;
   std::unique_ptr<ftp::TStream> stream = OpenForUpload(mapped->LocalPath, ModeFor(ASender, AAppend));
   Recorded(ASender, path);
+  stream = Watched(ASender, path, true, std::move(stream));
   VStream = std::move(stream);
 }
 

@@ -1,6 +1,7 @@
 #include "binding/file_system_binding.h"
 
 #include "binding/virtual_path.h"
+#include "binding/watched_stream.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
 
@@ -25,8 +26,21 @@ void FileSystemBinding::Attach(ftp::TFTPServer& server) {
 }
 
 void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::string& path) {
-  connections_.AddOrUpdate(session.Connection().Peer().address, path);
+  connections_.SetPath(session.Id, session.Connection().Peer().address, path);
   events_.ConnectionsChanged();
+}
+
+std::unique_ptr<ftp::TStream> FileSystemBinding::Watched(ftp::TFTPServerThread& session, const std::string& path,
+                                                          bool upload, std::unique_ptr<ftp::TStream> stream) {
+  const int64_t size = upload ? -1 : stream->Size();
+  auto counter = connections_.BeginTransfer(session.Id, path, upload, size);
+  events_.ConnectionsChanged();
+  // The table and the events outlive every session and its streams.
+  return std::make_unique<WatchedStream>(std::move(stream), std::move(counter),
+                                         [this, id = session.Id] {
+                                           connections_.EndTransfer(id);
+                                           events_.ConnectionsChanged();
+                                         });
 }
 
 std::optional<std::string> FileSystemBinding::LocalPathOfTyped(ftp::TFTPServerThread& session,

@@ -60,6 +60,9 @@ class FileSystemBinding {
   // ones are looked up through the working directory.
   std::optional<std::string> LocalPathOfTyped(ftp::TFTPServerThread& session, const std::string& typed);
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
+  // The stream of a transfer, counted for the connection table.
+  std::unique_ptr<ftp::TStream> Watched(ftp::TFTPServerThread& session, const std::string& path, bool upload,
+                                        std::unique_ptr<ftp::TStream> stream);
 
   shares::GuardedVirtualDIR& shares_;
   const settings::GuardedConfig& config_;

@@ -146,6 +146,7 @@ void TDataChannelThread::SendStream() {
     while (position < end) {
       if (data_->SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
         break;  // the file shrank meanwhile
+      stream_->SetPosition(position);  // so that whoever watches the stream sees the progress
     }
     return;
   }

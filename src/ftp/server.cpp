@@ -183,6 +183,17 @@ ListStyle TFTPServer::ListStyleFor() const {
   return ListStyle::UNIX;
 }
 
+bool TFTPServer::Disconnect(uint64_t sessionId) {
+  std::lock_guard lock(sessions_lock_);
+  for (auto& s : sessions_) {
+    if (s->Id != sessionId) continue;
+    s->terminating_ = true;
+    s->Connection().Close();
+    return true;
+  }
+  return false;
+}
+
 std::size_t TFTPServer::SessionCount() const {
   std::lock_guard lock(sessions_lock_);
   return sessions_.size();

@@ -133,6 +133,9 @@ class TFTPServer : public TFTPServerEvents {
   bool Active() const { return active_; }
 
   std::size_t SessionCount() const;
+  // Ends the session with this Id as a stop does (a running transfer is cut
+  // short); false when there is none. Any thread.
+  bool Disconnect(uint64_t sessionId);
   // The listing style that EmulateSystem selects.
   ListStyle ListStyleFor() const;
 

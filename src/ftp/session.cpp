@@ -5,9 +5,17 @@
 #include "ftp/server.h"
 
 namespace ftp {
+namespace {
+
+uint64_t NextSessionId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 TFTPServerThread::TFTPServerThread(TFTPServer& server, std::unique_ptr<TControlConnection> connection)
-    : server_(server), connection_(std::move(connection)) {}
+    : Id(NextSessionId()), server_(server), connection_(std::move(connection)) {}
 
 TFTPServerThread::~TFTPServerThread() {
   if (thread_.joinable()) thread_.join();

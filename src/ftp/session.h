@@ -23,6 +23,8 @@ class TFTPServerThread {
   ~TFTPServerThread();
 
   TFTPServer& Server() const { return server_; }
+  // Names the session for as long as the engine runs (TFTPServer::Disconnect).
+  const uint64_t Id;
   TControlConnection& Connection() const { return *connection_; }
 
   // Session state; touched only on the session's own thread.

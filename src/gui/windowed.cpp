@@ -22,7 +22,7 @@ namespace {
 
 bool AddShareWithDialog(app::AppState& state, const std::string& folder) {
   gui::TfShares dialog(state.shares);
-  dialog.setWindowTitle("Add share");
+  dialog.setWindowTitle(QString::fromStdString(texts::Text(texts::TextKey::msgAddShare)));
   dialog.ePath->setText(QString::fromStdString(folder));
   return dialog.exec() == QDialog::Accepted;
 }
@@ -32,14 +32,14 @@ void HandleMessage(gui::TfFTPServerMain& window, int message) {
   if (message == app::WM_RELOADSHARES) {
     window.ReloadShares();
   } else if (message == app::WM_SHOWOPTIONS) {
-    window.ShowAboutPage = false;
-    window.miOptionsClick();  // modal: returns when the window is closed
+    window.miOptionsClick();  // shows it or brings it forward, and returns at once
   }
 }
 
-void ShowStartupBalloon(app::AppState& state, TrayIcon& tray) {
+// Says that the server runs, and where clients find it.
+void ShowStartupBalloon(app::AppState& state, TrayIcon& tray, const QString& address) {
   if (!state.config.Get().StartupBaloon) return;
-  tray.ShowBalloon(5000, texts::Text(texts::TextKey::msgStartupBaloon));
+  tray.ShowBalloon(5000, texts::Text(texts::TextKey::msgStartupBaloon) + "\n" + address.toStdString());
   state.config.Update([](settings::FTPServerConfig& c) { c.StartupBaloon = 0; });
 }
 
@@ -68,8 +68,9 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
         });
   }
   QObject::connect(&window, &gui::TfFTPServerMain::ExitRequested, &application, &QApplication::quit);
-  tray.AddTrayIcon(&window, window.TrayMenu, ProgramIcon());
-  ShowStartupBalloon(state, tray);
+  QObject::connect(&window, &gui::TfFTPServerMain::ServerStateChanged,
+                   [&tray](ServerState now, const QString& address) { tray.SetState(now, address); });
+  tray.AddTrayIcon(&window, window.TrayMenu, TrayStateIcon(ServerState::kStopped));
   try {
     window.StartServer();
   } catch (const std::exception& e) {
@@ -79,6 +80,13 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   }
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", window.ListeningPort());
   std::fflush(stdout);
+  ShowStartupBalloon(state, tray, window.MainAddress());
+  if (!tray.Available()) {
+    // No notification area (e.g. a desktop without tray support): the
+    // window is the only way to see and end the program.
+    window.SetWithoutTray(true);
+    window.miOptionsClick();
+  }
   QSocketNotifier end_notifier(end_signals.Fd(), QSocketNotifier::Read);
   QObject::connect(&end_notifier, &QSocketNotifier::activated, [&end_signals, &window] {
     end_signals.Wait();

@@ -1,6 +1,9 @@
 // The connection table and the activity log line.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "support/temp_folder.h"
@@ -9,48 +12,58 @@ namespace {
 
 using binding::FTPConnections;
 
-std::vector<std::string> Ips(const FTPConnections& t) {
-  std::vector<std::string> out;
-  for (uint32_t i = 0; i < t.count; ++i) out.push_back(t.items[i].ip);
+std::vector<uint64_t> Sessions(const FTPConnections& t) {
+  std::vector<uint64_t> out;
+  for (uint32_t i = 0; i < t.count; ++i) out.push_back(t.items[i].session);
   return out;
 }
 
-TEST(Connections, OneEntryPerAddressUpdatedInPlace) {
+TEST(Connections, OneEntryPerSessionSortedInOnceAndStable) {
   FTPConnections t;
-  t.Sort(2, 0);
-  t.AddOrUpdate("10.0.0.1", "/b");
-  t.AddOrUpdate("10.0.0.2", "/a");
-  EXPECT_EQ(Ips(t), (std::vector<std::string>{"10.0.0.2", "10.0.0.1"}));
-  t.AddOrUpdate("10.0.0.1", "/0");  // updated, not moved
-  EXPECT_EQ(Ips(t), (std::vector<std::string>{"10.0.0.2", "10.0.0.1"}));
-  EXPECT_EQ(t.items[1].currentPath, "/0");
-  t.Delete(t.Find("10.0.0.2"));
-  EXPECT_EQ(Ips(t), std::vector<std::string>{"10.0.0.1"});
-  EXPECT_TRUE(t.items[1].ip.empty());
-  EXPECT_EQ(t.Find("10.0.0.2"), -1);
-}
-
-TEST(Connections, SortIsTextualAndStable) {
-  FTPConnections t;
-  for (const char* ip : {"192.168.0.9", "192.168.0.10", "9.0.0.1", "10.0.0.2"}) t.AddOrUpdate(ip, "/same");
   t.Sort(1, 0);
-  EXPECT_EQ(Ips(t), (std::vector<std::string>{"10.0.0.2", "192.168.0.10", "192.168.0.9", "9.0.0.1"}));
-  t.Sort(1, 1);
-  EXPECT_EQ(Ips(t), (std::vector<std::string>{"9.0.0.1", "192.168.0.9", "192.168.0.10", "10.0.0.2"}));
-  t.Sort(2, 0);  // equal paths never swap
-  EXPECT_EQ(Ips(t), (std::vector<std::string>{"9.0.0.1", "192.168.0.9", "192.168.0.10", "10.0.0.2"}));
-  EXPECT_EQ(t.sortColumn, 2);
+  t.Entry(1, "10.0.0.9")->user = "b";
+  t.Entry(2, "10.0.0.10")->user = "a";  // same address or not, a row of its own
+  t.Entry(3, "10.0.0.10")->user = "c";
+  EXPECT_EQ(Sessions(t), (std::vector<uint64_t>{2, 3, 1}));  // textual: .10 before .9
+  t.Entry(1, "ignored")->currentPath = "/x";  // found by session, not moved
+  EXPECT_EQ(t.items[2].ip, "10.0.0.9");
+  t.Sort(2, 1);
+  EXPECT_EQ(Sessions(t), (std::vector<uint64_t>{3, 1, 2}));
+  t.Sort(1, 1);  // equal addresses keep their order
+  EXPECT_EQ(Sessions(t), (std::vector<uint64_t>{1, 3, 2}));
+  t.Delete(t.Find(3));
+  EXPECT_EQ(Sessions(t), (std::vector<uint64_t>{1, 2}));
+  EXPECT_EQ(t.Find(3), -1);
+  EXPECT_EQ(t.items[2].session, 0u);
 }
 
-TEST(Connections, FullTableIgnoresTheNextAddress) {
+TEST(Connections, FullTableIgnoresTheNextSession) {
   FTPConnections t;
-  for (int i = 0; i < 256; ++i) t.AddOrUpdate("10.0." + std::to_string(i / 256) + "." + std::to_string(i), "/");
-  t.AddOrUpdate("172.16.0.1", "/x");
+  for (uint64_t i = 1; i <= 256; ++i) ASSERT_NE(t.Entry(i, "10.0.0.1"), nullptr);
+  EXPECT_EQ(t.Entry(257, "10.0.0.2"), nullptr);
   EXPECT_EQ(t.count, 256u);
-  EXPECT_EQ(t.Find("172.16.0.1"), -1);
   t.Delete(0);
-  t.AddOrUpdate("172.16.0.1", "/x");
-  EXPECT_EQ(t.Find("172.16.0.1"), 255);
+  EXPECT_NE(t.Entry(257, "10.0.0.2"), nullptr);
+}
+
+TEST(Connections, TransferProgressAndSpeed) {
+  binding::ConnectionTable table;
+  table.LoggedIn(7, "10.0.0.1", "ann", 1000);
+  EXPECT_FALSE(table.AnyTransfer());
+  auto counter = table.BeginTransfer(7, "/docs/a.iso", false, 4000);
+  *counter = 1000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto row = table.Copy().rows.at(0);
+  EXPECT_TRUE(table.AnyTransfer());
+  EXPECT_EQ(row.item.transferPath, "/docs/a.iso");
+  EXPECT_EQ(row.transferred, 1000);
+  EXPECT_GT(row.bytesPerSecond, 0);
+  EXPECT_LT(row.bytesPerSecond, 1000 / 0.02 + 1);
+  table.EndTransfer(7);
+  EXPECT_FALSE(table.AnyTransfer());
+  EXPECT_EQ(table.Copy().rows.at(0).transferred, 0);
+  EXPECT_TRUE(table.BeginTransfer(8, "/x", true, -1));  // no row: counted, not shown
+  EXPECT_FALSE(table.AnyTransfer());
 }
 
 TEST(ActivityLog, LineFormat) {

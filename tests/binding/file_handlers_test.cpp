@@ -1,5 +1,10 @@
 // The file-system handlers over real shares, driven over real sockets.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <set>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -201,34 +206,61 @@ class Watching : public BindingTest {
   Watching() { Share("docs", "docs", VD_READ | VD_FULLCONTROL); }
 };
 
-TEST_F(Watching, OneEntryPerAddressUntilEitherLeaves) {
+// Two clients behind one address: a row each from their login on, each
+// gone with its own session only.
+TEST_F(Watching, OneRowPerSessionFromLoginToTheEnd) {
   FtpClient a, b;
-  OpenLoggedIn(a);
-  OpenLoggedIn(b);
-  EXPECT_TRUE(connections.Copy().items.empty());  // a login alone records nothing
+  Open(a);
+  a.Login("ann", "x");
+  Open(b);
+  b.Login("bob", "x");
+  auto rows = connections.Copy().rows;
+  ASSERT_EQ(rows.size(), 2u);
+  std::set<std::string> users;
+  for (const auto& row : rows) {
+    users.insert(row.item.user);
+    EXPECT_EQ(row.item.ip, "127.0.0.1");
+    EXPECT_EQ(row.item.currentPath, "/");
+    EXPECT_NEAR(static_cast<double>(row.item.loginTime), static_cast<double>(std::time(nullptr)), 60);
+  }
+  EXPECT_EQ(users, (std::set<std::string>{"ann", "bob"}));
   a.Command("CWD /docs");
-  b.Command("CWD /");
-  auto snapshot = connections.Copy();
-  ASSERT_EQ(snapshot.items.size(), 1u);
-  EXPECT_EQ(snapshot.items[0].ip, "127.0.0.1");
-  EXPECT_EQ(snapshot.items[0].currentPath, "/");
   a.Command("QUIT");
   ASSERT_TRUE(events.WaitFor("disconnect"));
-  EXPECT_TRUE(connections.Copy().items.empty());
+  rows = connections.Copy().rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].item.user, "bob");
   EXPECT_EQ(b.Command("NOOP").code, 200);
 }
 
-TEST_F(Watching, DownloadsShowTheFilesPath) {
-  data.Write("docs/f.txt", "f");
+// A download the client does not read yet shows with its progress; the row
+// ends the transfer when it is done, and Disconnect ends the session.
+TEST_F(Watching, RunningTransferShowsUntilDoneAndDisconnectEndsTheSession) {
+  const std::string big(8 << 20, 'x');
+  data.Write("docs/big.bin", big);
   FtpClient c;
   OpenLoggedIn(c);
   c.Command("CWD /docs");
   int fd = c.Passive();
-  c.Command("RETR f.txt");
-  ReadAll(fd);
+  c.Command("RETR big.bin");
+  ASSERT_TRUE(connections.AnyTransfer());
+  auto row = connections.Copy().rows.at(0);
+  EXPECT_EQ(row.item.transferPath, "/docs/big.bin");
+  EXPECT_FALSE(row.item.upload);
+  EXPECT_EQ(row.item.transferSize, static_cast<int64_t>(big.size()));
+  EXPECT_EQ(row.item.currentPath, "/docs/big.bin");
+  EXPECT_EQ(ReadAll(fd).size(), big.size());
   ::close(fd);
   c.Read();
-  EXPECT_EQ(connections.Copy().items.at(0).currentPath, "/docs/f.txt");
+  for (int i = 0; i < 100 && connections.AnyTransfer(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(connections.AnyTransfer());
+  EXPECT_TRUE(connections.Copy().rows.at(0).item.transferPath.empty());
+
+  const uint64_t session = connections.Copy().rows.at(0).item.session;
+  EXPECT_FALSE(server.Disconnect(session + 1000));
+  EXPECT_TRUE(server.Disconnect(session));
+  ASSERT_TRUE(events.WaitFor("disconnect"));
+  EXPECT_TRUE(connections.Copy().rows.empty());
 }
 
 TEST_F(Watching, LogsEveryLineButPasswords) {

@@ -1,11 +1,14 @@
 #include "gui/window/main_window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/connect_addresses.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
 #include "platform/autostart.h"
@@ -39,6 +42,8 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, u
       tsConnections(new ConnectionsPage(state.connections, pcConfigMenu)),
       tsOptions(new OptionsPage(state.config, pcConfigMenu)),
       tsAbout(new AboutPage(pcConfigMenu)),
+      bStartServer(new QPushButton(this)),
+      bExit(new QPushButton(this)),
       bOK(new QPushButton(this)),
       bCancel(new QPushButton(this)),
       TrayMenu(new gui::TrayMenu(this)),
@@ -46,20 +51,22 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, u
       tray_(tray),
       FTPServer(state, *this, port) {
   setWindowIcon(gui::ProgramIcon());
-  setFixedSize(573, 342);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setSizeGripEnabled(true);
+  resize(640, 400);
   for (QWidget* page : {static_cast<QWidget*>(tsShares), static_cast<QWidget*>(tsConnections),
                         static_cast<QWidget*>(tsOptions), static_cast<QWidget*>(tsAbout)})
     pcConfigMenu->addWidget(page);
 
-  lvConfigMenu->setFixedWidth(97);
   auto* pages = new QHBoxLayout;
   pages->setSpacing(0);
   pages->addWidget(lvConfigMenu);
   pages->addWidget(pcConfigMenu, 1);
   auto* pBottom = new QWidget(this);
-  pBottom->setFixedHeight(30);
   auto* buttons = new QHBoxLayout(pBottom);
-  buttons->setContentsMargins(4, 2, 4, 2);
+  buttons->setContentsMargins(4, 4, 4, 4);
+  buttons->addWidget(bStartServer);
+  buttons->addWidget(bExit);
   buttons->addStretch();
   buttons->addWidget(bOK);
   buttons->addWidget(bCancel);
@@ -72,6 +79,9 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, u
   connect(lvConfigMenu, &QListWidget::itemSelectionChanged, this, &TfFTPServerMain::lvConfigMenuChange);
   connect(bOK, &QPushButton::clicked, this, &TfFTPServerMain::bOKClick);
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(bStartServer, &QPushButton::clicked, this, &TfFTPServerMain::miStartSharedClick);
+  connect(bExit, &QPushButton::clicked, this, &TfFTPServerMain::miExitClick);
+  bOK->setDefault(true);
   connect(tsOptions->cbLang, &QComboBox::activated, this, &TfFTPServerMain::cbLangChange);
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TfFTPServerMain::miHelpClick);
   connect(TrayMenu->miOptions, &QAction::triggered, this, &TfFTPServerMain::miOptionsClick);
@@ -81,6 +91,8 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, u
   connect(TrayMenu->miHomePage, &QAction::triggered, this, [] { OpenUrl(HomePage()); });
   connect(TrayMenu->miSendComments, &QAction::triggered, this, [] { OpenUrl(FeedbackPage()); });
   connect(TrayMenu->miExit, &QAction::triggered, this, &TfFTPServerMain::miExitClick);
+  connect(TrayMenu->miCopyAddress, &QAction::triggered, this, &TfFTPServerMain::miCopyAddressClick);
+  tsConnections->OnDisconnect = [this](uint64_t session) { FTPServer.Disconnect(session); };
   FormCreate();
 }
 
@@ -92,6 +104,7 @@ void TfFTPServerMain::FormCreate() {
   ApplyTexts();
   gui::LoadTrayMenuIcons(QString::fromStdString(platform::ExecutableFolder() + "Icons/"), *TrayMenu,
                          TrayMenu->ilMenu);
+  TrayMenu->ShowServerItems();
   state_.connections.Sort(1, 0);
 }
 
@@ -99,7 +112,9 @@ void TfFTPServerMain::ApplyTexts() {
   setWindowTitle(QText(texts::TextKey::msgFTPServerOptions));
   bOK->setText(QText(texts::TextKey::msgOK));
   bCancel->setText(QText(texts::TextKey::msgCancel));
+  bExit->setText(QText(texts::TextKey::msgTrayExit));
   TrayMenu->ApplyTexts();
+  ApplyServerCaptions();
   tsShares->ApplyTexts();
   tsConnections->ApplyTexts();
   tsOptions->ApplyTexts();
@@ -119,6 +134,7 @@ void TfFTPServerMain::showEvent(QShowEvent* event) {
   tsOptions->ShowSettings(state_.config.Get(), StartsWithSession());
   SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
   tsShares->FillSharesList();
+  ShowAddresses();  // the network may have changed since the start
   tsConnections->FillConnectionsList();
 }
 
@@ -157,13 +173,51 @@ void TfFTPServerMain::cbLangChange(int index) {
 
 void TfFTPServerMain::StartServer() {
   FTPServer.StartServer();
-  TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStopFTPServer));
+  ApplyServerCaptions();
+  ShowAddresses();
+  ReportState();
 }
 
 void TfFTPServerMain::StopServer() {
   FTPServer.StopServer();
-  TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStartFTPServer));
+  ApplyServerCaptions();
+  ShowAddresses();
+  ReportState();
 }
+
+void TfFTPServerMain::ApplyServerCaptions() {
+  const QString caption = QText(FTPServer.Active() ? texts::TextKey::msgStopFTPServer : texts::TextKey::msgStartFTPServer);
+  TrayMenu->miStartShared->setText(caption);
+  bStartServer->setText(caption);
+  TrayMenu->miCopyAddress->setEnabled(FTPServer.Active());
+}
+
+QString TfFTPServerMain::MainAddress() const {
+  if (!FTPServer.Active()) return {};
+  return QString::fromStdString(app::FtpUrl(app::UsableAddresses().front(), FTPServer.Port()));
+}
+
+ServerState TfFTPServerMain::State() const {
+  if (!FTPServer.Active()) return ServerState::kStopped;
+  return state_.connections.AnyTransfer() ? ServerState::kTransferring : ServerState::kRunning;
+}
+
+void TfFTPServerMain::ReportState() {
+  const ServerState now = State();
+  if (now == reported_) return;
+  reported_ = now;
+  emit ServerStateChanged(now, MainAddress());
+}
+
+void TfFTPServerMain::ShowAddresses() {
+  QStringList urls;
+  if (FTPServer.Active())
+    for (const std::string& address : app::UsableAddresses())
+      urls << QString::fromStdString(app::FtpUrl(address, FTPServer.Port()));
+  tsConnections->pAddresses->SetAddresses(urls);
+}
+
+void TfFTPServerMain::miCopyAddressClick() { QGuiApplication::clipboard()->setText(MainAddress()); }
 
 void TfFTPServerMain::ReloadShares() {
   state_.shares.Edit([this](shares::VirtualDIR& table) {
@@ -180,13 +234,20 @@ void TfFTPServerMain::miAboutClick() { OpenOn(true); }
 
 void TfFTPServerMain::OpenOn(bool aboutPage) {
   ShowAboutPage = aboutPage;
-  if (!isVisible()) {
-    exec();
-    return;
+  if (isVisible() && !isMinimized()) {
+    SelectPage(aboutPage ? kAboutPage : kSharesPage);
+  } else {
+    if (isVisible()) hide();  // shown again as new, with the current settings
+    showNormal();
   }
-  SelectPage(aboutPage ? kAboutPage : kSharesPage);
   raise();
   activateWindow();
+}
+
+void TfFTPServerMain::done(int result) {
+  QDialog::done(result);
+  // Without a tray a hidden window could be neither found nor ended.
+  if (withoutTray_ && !exiting_) showMinimized();
 }
 
 void TfFTPServerMain::miStartSharedClick() {
@@ -197,7 +258,8 @@ void TfFTPServerMain::miStartSharedClick() {
     else
       StartServer();
   } catch (const std::exception& error) {
-    TheDesktop().Warning(QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error.what()));
+    TheDesktop().Warning(isVisible() ? this : nullptr, QString::fromLatin1(gui::kTrayTitle),
+                         QString::fromStdString(error.what()));
   }
 }
 
@@ -206,12 +268,19 @@ void TfFTPServerMain::miHelpClick() {
 }
 
 void TfFTPServerMain::miExitClick() {
+  exiting_ = true;
   done(QDialog::Rejected);
   emit ExitRequested();
 }
 
 void TfFTPServerMain::ConnectionsChanged() {
-  QMetaObject::invokeMethod(this, [this] { tsConnections->FillConnectionsList(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        tsConnections->FillConnectionsList();
+        ReportState();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfFTPServerMain::SharesChanged() {
