@@ -17,6 +17,7 @@ enum ReplyCode : int {
   kGoodbye = 221,
   kClosingDataConnection = 226,
   kEnteringPassive = 227,
+  kEnteringExtendedPassive = 229,
   kLoggedIn = 230,
   kFileActionOk = 250,
   kPathCreated = 257,
@@ -26,8 +27,10 @@ enum ReplyCode : int {
   kCantOpenDataConnection = 425,
   kTransferAborted = 426,
   kSyntaxError = 500,
+  kSyntaxErrorInParameters = 501,
   kNotImplemented = 502,
   kBadSequence = 503,
+  kProtocolNotSupported = 522,
   kNotLoggedIn = 530,
   kActionNotTaken = 550,
 };
@@ -61,6 +64,13 @@ inline constexpr char kActionNotTaken[] = "Requested file action not taken.";
 inline constexpr char kIsWorkingDirectory[] = "\"%s\" is working directory.";
 inline constexpr char kEnteringPassive[] = "Entering Passive Mode (%s).";
 inline constexpr char kIllegalPort[] = "Illegal PORT command.";
+inline constexpr char kIllegalEprt[] = "Illegal EPRT command: data connections go to the client's own address.";
+inline constexpr char kEnteringExtendedPassive[] = "Entering Extended Passive Mode (|||%s|).";
+inline constexpr char kSyntaxErrorInParameters[] = "Syntax error in parameters or arguments.";
+inline constexpr char kUseProtocols[] = "Network protocol not supported, use (1,2).";
+inline constexpr char kUseProtocol[] = "Network protocol not supported, use (%s).";
+inline constexpr char kUseExtendedCommands[] = "This is an IPv6 connection: use EPSV or EPRT.";
+inline constexpr char kEpsvAllInEffect[] = "EPSV ALL was sent: only EPSV sets up data connections.";
 inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
 inline constexpr char kNoCommandHandler[] = "No command handler found.";
 inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";
