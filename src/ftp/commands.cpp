@@ -67,6 +67,10 @@ const Row kRows[] = {
     {"SIZE", CommandSIZE, true},
     {"EPRT", CommandEPRT, true},
     {"EPSV", CommandEPSV, true},
+    {"AUTH", CommandAUTH, false},
+    {"PBSZ", CommandPBSZ, false},
+    {"PROT", CommandPROT, false},
+    {"CCC", CommandCCC, false},
 };
 
 // Fixed replies of the entries that have no action, and of OPTS.
