@@ -1,7 +1,7 @@
 #include "settings/tls_settings.h"
 
 #include "platform/executable_path.h"
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 namespace settings {
 
@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kTls[] = "TLS";
 
-bool ReadFlag(const texts::IniFile& file, const char* key, bool fallback) {
+bool ReadFlag(const platform::IniFile& file, const char* key, bool fallback) {
   const std::string value = file.ReadString(kTls, key, fallback ? "1" : "0");
   return value == "1";
 }
@@ -21,7 +21,7 @@ std::string Flag(const char* key, bool on) { return std::string(key) + "=" + (on
 std::string OwnCertificateFile() { return platform::ReplaceExtension(platform::ExecutablePath(), ".crt"); }
 std::string OwnKeyFile() { return platform::ReplaceExtension(platform::ExecutablePath(), ".key"); }
 
-TlsSettings ReadTlsSection(const texts::IniFile& file) {
+TlsSettings ReadTlsSection(const platform::IniFile& file) {
   const TlsSettings defaults;
   TlsSettings tls;
   tls.Enabled = ReadFlag(file, "Enabled", defaults.Enabled);

@@ -4,7 +4,7 @@
 // control connection's TLS session, and the certificate to show them.
 #include <string>
 
-namespace texts {
+namespace platform {
 class IniFile;
 }
 
@@ -29,7 +29,7 @@ std::string OwnCertificateFile();
 std::string OwnKeyFile();
 
 // The [TLS] section of the text settings file.
-TlsSettings ReadTlsSection(const texts::IniFile& file);
+TlsSettings ReadTlsSection(const platform::IniFile& file);
 std::string TlsSection(const TlsSettings& tls);
 
 }  // namespace settings
