@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/file_locations.h"
 #include "app/headless.h"
 #include "gui/windowed.h"
 
 namespace {
 
 struct Options {
+  bool help = false;
   bool headless = false;
   unsigned port = 21;
   std::vector<std::string> args;  // everything else, for the command line
@@ -19,7 +21,9 @@ struct Options {
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      options.help = true;
+    } else if (std::strcmp(argv[i], "--headless") == 0) {
       options.headless = true;
     } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
       char* end = nullptr;
@@ -36,6 +40,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+void PrintHelp() {
+  std::printf(
+      "Usage: AmbrelFTPserver [--headless] [--port N] [/ADD folder] [/DELETE folder]\n"
+      "  --headless   run without window and tray (also when there is no display)\n"
+      "  --port N     listen on port N instead of 21 for this run\n"
+      "  /ADD folder, /DELETE folder   share a folder, or stop sharing it\n"
+      "\n%s",
+      app::FileLocationsText().c_str());
+}
+
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* value = std::getenv(name);
@@ -49,6 +63,10 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  if (options.help) {
+    PrintHelp();
+    return 0;
+  }
   const auto port = static_cast<uint16_t>(options.port);
   if (!options.headless && !HasDisplay()) {
     std::fprintf(stderr, "No display found: running without window and tray (as with --headless).\n");

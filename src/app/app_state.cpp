@@ -1,11 +1,11 @@
 #include "app/app_state.h"
 
-#include "platform/executable_path.h"
+#include "platform/data_locations.h"
 
 namespace app {
 
 void AppState::Load() {
-  if (sharesFile.empty()) sharesFile = platform::ExecutableFolder() + "anonymous.shr";
+  if (sharesFile.empty()) sharesFile = platform::SettingsFile("anonymous.shr");
   if (configFile.empty()) configFile = settings::ConfigFileName();
   shares.Edit([this](shares::VirtualDIR& table) {
     table.Load(sharesFile, "anonymous");

@@ -15,8 +15,8 @@ struct AppState {
   binding::ConnectionTable connections;
   binding::ActivityLog log;
   settings::GuardedConfig config;
-  std::string sharesFile;  // the executable's folder + "anonymous.shr"
-  std::string configFile;  // the executable's path with ".cfg"
+  std::string sharesFile;  // the settings folder + "anonymous.shr"
+  std::string configFile;  // the settings folder + the executable's name with ".cfg"
 
   // Loads the shares file, sorted by date added, and the settings file.
   void Load();
