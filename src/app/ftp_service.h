@@ -3,8 +3,10 @@
 // program wants it, with the file-system handlers attached. The options
 // window owns one; so does the headless mode.
 #include <cstdint>
+#include <memory>
 
 #include "app/app_state.h"
+#include "app/dns_sd_announcement.h"
 #include "binding/file_system_binding.h"
 #include "ftp/server.h"
 
@@ -15,7 +17,8 @@ class FtpService {
   FtpService(AppState& state, binding::Events& events, uint16_t port = 21);
 
   // Throws the engine's error (e.g. the port is in use); the server then
-  // stays stopped.
+  // stays stopped. A running server is announced on the local network
+  // unless the text settings say otherwise.
   void StartServer();
   void StopServer();
   bool Active() const { return server_.Active(); }
@@ -23,8 +26,10 @@ class FtpService {
   uint16_t Port() const;
 
  private:
+  const settings::GuardedTextSettings& textSettings_;
   binding::FileSystemBinding handlers_;
-  ftp::TFTPServer server_;  // last member: stopped before the handlers go
+  ftp::TFTPServer server_;  // stopped before the handlers go
+  std::unique_ptr<DnsSdAnnouncement> announcement_;  // withdrawn before the server stops
 };
 
 }  // namespace app

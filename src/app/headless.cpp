@@ -7,6 +7,8 @@
 #include "app/command_line.h"
 #include "app/end_signals.h"
 #include "app/ftp_service.h"
+#include "app/service_readiness.h"
+#include "app/process_end.h"
 #include "app/startup.h"
 
 namespace app {
@@ -50,16 +52,21 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
   }
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
   std::fflush(stdout);
+  NotifyServiceReady(service.Port());
 
   end_signals.Wait();
+  NotifyServiceStopping();
+  bool stopped = true;
   try {
     service.StopServer();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    stopped = false;
   }
   channel.reset();
   state.SaveShares();
   state.SaveConfig();
+  if (!stopped) EndProcessNow(0);
   return 0;
 }
 

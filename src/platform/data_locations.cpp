@@ -23,8 +23,11 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(path, ignored);
 }
 
+// The shares file, the settings file or the text settings file is there,
+// or the user may write there.
 bool KeepsFilesBeside(const std::string& executable_path, const std::string& folder) {
   return Exists(folder + "anonymous.shr") || Exists(ReplaceExtension(executable_path, ".cfg")) ||
+         Exists(ReplaceExtension(executable_path, ".ini")) ||
          faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
