@@ -3,7 +3,7 @@
 #include "platform/ascii_case.h"
 #include "platform/data_locations.h"
 #include "platform/replace_file.h"
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 namespace settings {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr char kNetwork[] = "Network";
 constexpr char kDiscovery[] = "Discovery";
 
-NetworkSettings ReadNetwork(const texts::IniFile& file) {
+NetworkSettings ReadNetwork(const platform::IniFile& file) {
   NetworkSettings network;
   const NetworkSettings defaults;
   if (!CheckPort(file.ReadString(kNetwork, "Port", ""), network.Port).empty()) network.Port = defaults.Port;
@@ -48,7 +48,7 @@ std::string DiscoverySection(const TextSettings& settings) {
 std::string TextSettingsFileName() { return platform::SettingsFile(platform::ExecutableNameWith(".ini")); }
 
 TextSettings ReadTextSettings(const std::string& fileName) {
-  const texts::IniFile file(fileName);
+  const platform::IniFile file(fileName);
   TextSettings settings;
   settings.Network = ReadNetwork(file);
   settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
