@@ -31,7 +31,7 @@ std::string NetworkSection(const NetworkSettings& network) {
   return text;
 }
 
-bool ReadSwitch(const texts::IniFile& file, const char* section, const char* key, bool fallback) {
+bool ReadSwitch(const platform::IniFile& file, const char* section, const char* key, bool fallback) {
   const std::string value = file.ReadString(section, key, "");
   if (value.empty()) return fallback;
   for (const char* off : {"0", "false", "no", "off"})
