@@ -67,10 +67,10 @@ class Tree:
                               timeout=30)
 
     def help_folders(self, exe):
-        """The folders that --help names, by their labels."""
+        """The folders that --help names at its end, by their labels."""
         result = self.run(exe, "--help")
         assert result.returncode == 0, result.stderr
-        return dict(line.split(": ", 1) for line in result.stdout.splitlines() if ": /" in line)
+        return dict(line.split(": ", 1) for line in result.stdout.splitlines()[-3:])
 
     def start(self, exe, *args):
         self.process = subprocess.Popen(self.prefix + [exe, "--headless", "--port", "0"] + list(args),
