@@ -52,11 +52,13 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   TextSettings settings;
   settings.Network = ReadNetwork(file);
   settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
+  settings.Tls = ReadTlsSection(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
-  return platform::ReplaceFileContent(fileName, NetworkSection(settings.Network) + DiscoverySection(settings));
+  return platform::ReplaceFileContent(
+      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings));
 }
 
 }  // namespace settings

@@ -7,11 +7,13 @@
 
 #include "settings/guarded_config.h"
 #include "settings/network_settings.h"
+#include "settings/tls_settings.h"
 
 namespace settings {
 
 struct TextSettings {
   NetworkSettings Network;  // [Network]
+  TlsSettings Tls;          // [TLS]
   // [Discovery] Announce: the running server is announced on the local
   // network by DNS-SD; "0", "false", "no" or "off" turn that off.
   bool Announce = true;
