@@ -23,6 +23,7 @@ fi
 work="$(mktemp -d)"
 program_pid="" avahi_pid=""
 cleanup() {
+  set +e  # the exit code stays the script's
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$avahi_pid" ] && kill "$avahi_pid" 2>/dev/null
   [ -n "$(cat "$work/bus.pid" 2>/dev/null)" ] && kill "$(cat "$work/bus.pid")" 2>/dev/null
@@ -30,10 +31,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mount -t tmpfs tmpfs /run  # the bus socket and the daemon's pid file
-mkdir -p /run/dbus /run/avahi-daemon
-ip link set lo up
-ip link set lo multicast on
+# A private /run for the bus socket and the daemon's pid file.
+mount -t tmpfs tmpfs /run && mkdir -p /run/dbus /run/avahi-daemon || skip "no private /run can be mounted here"
+ip link set lo up && ip link set lo multicast on || skip "the namespace's loopback cannot carry multicast"
 cat >"$work/bus.conf" <<'CONF'
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -50,7 +50,7 @@ cat >"$work/bus.conf" <<'CONF'
 </busconfig>
 CONF
 printf '[server]\nuse-ipv6=no\nallow-interfaces=lo\n[publish]\npublish-workstation=no\n' >"$work/avahi.conf"
-dbus-daemon --config-file="$work/bus.conf" --fork --print-pid >"$work/bus.pid"
+dbus-daemon --config-file="$work/bus.conf" --fork --print-pid >"$work/bus.pid" || skip "the message bus did not start"
 
 start_avahi() {
   avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$work/avahi.conf" >"$work/avahi.log" 2>&1 &

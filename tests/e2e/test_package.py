@@ -84,14 +84,7 @@ class DebianPackage(unittest.TestCase):
         folders = tree.help_folders(exe)
         self.assertEqual(folders["Language files and help"], tree.path("usr", "share", "ambrel-ftp-server") + "/")
         music = tree.share_folder("music", {"a.mp3": b"la la la"})
-        tree.start(exe, "/ADD", music)
-        ftp = tree.client()
-        self.assertEqual(ftp.nlst(), ["music"])
-        chunks = []
-        ftp.retrbinary("RETR music/a.mp3", chunks.append)
-        self.assertEqual(b"".join(chunks), b"la la la")
-        ftp.quit()
-        self.assertEqual(tree.stop(), 0)
+        self.assertEqual(tree.serve_once(exe, "/ADD", music), (["music"], b"la la la", 0))
         self.assertEqual(files_in(app), ["AmbrelFTPserver"])
         self.assertIn("anonymous.shr", files_in(folders["Shares and settings"]))
 
