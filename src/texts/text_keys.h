@@ -54,6 +54,9 @@
   X(Form, msgConnectHint, "Connect an FTP client to (click to copy):")                 \
   X(Form, msgVersion, "Version")                                                       \
   X(Form, msgLicence, "Free to use and to pass on, without any warranty.")             \
+  X(Form, msgSettingsFolder, "Shares and settings")                                     \
+  X(Form, msgLogFolder, "Log")                                                           \
+  X(Form, msgDataFolder, "Language files and help")                                      \
   X(Menu, msgTrayOptions, "Options")                                                     \
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \
