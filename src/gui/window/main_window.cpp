@@ -167,7 +167,7 @@ void TfFTPServerMain::bOKClick() {
 
 void TfFTPServerMain::ApplyTls() {
   const std::string error = FTPServer.ApplyTls(state_.textSettings.Get().Tls);
-  if (!error.empty()) TheDesktop().Warning(QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error));
+  if (!error.empty()) TheDesktop().Warning(this, QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error));
 }
 
 void TfFTPServerMain::cbLangChange(int index) {
