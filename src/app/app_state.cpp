@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include <stdexcept>
+
 #include "platform/executable_path.h"
 
 namespace app {
@@ -17,9 +19,19 @@ void AppState::Load() {
 }
 
 void AppState::SaveShares() const {
-  shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
+  try {
+    shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
+  } catch (const std::runtime_error& e) {
+    ReportSaveError(e.what());
+  }
 }
 
-void AppState::SaveConfig() const { settings::WriteConfig(config.Get(), configFile); }
+void AppState::SaveConfig() const {
+  try {
+    settings::WriteConfig(config.Get(), configFile);
+  } catch (const std::runtime_error& e) {
+    ReportSaveError(e.what());
+  }
+}
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "binding/share_folder.h"
 #include "ftp/errors.h"
 #include "platform/unique_fd.h"
 
@@ -29,26 +30,25 @@ platform::UniqueFd Lock(platform::UniqueFd fd, int operation) {
 
 }  // namespace
 
-std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path) {
-  platform::UniqueFd fd = Lock(platform::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), LOCK_SH);
-  if (!fd.Valid()) throw std::runtime_error("Cannot open file " + path);
-  return std::make_unique<ftp::TFileStream>(std::move(fd), path);
+std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file) {
+  platform::UniqueFd fd = Lock(OpenInShare(file, O_RDONLY), LOCK_SH);
+  if (!fd.Valid()) throw std::runtime_error("Cannot open file " + file.LocalPath);
+  return std::make_unique<ftp::TFileStream>(std::move(fd), file.LocalPath);
 }
 
-std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, UploadMode mode) {
+std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, UploadMode mode) {
   // Never O_TRUNC: a file that another transfer holds must stay untouched.
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (mode == UploadMode::CreateNew ? O_EXCL : 0);
-  platform::UniqueFd opened(::open(path.c_str(), flags, 0644));
-  if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(path);
+  const int flags = O_RDWR | O_CREAT | (mode == UploadMode::CreateNew ? O_EXCL : 0);
+  platform::UniqueFd opened = OpenInShare(file, flags, 0644);
+  if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(file.LocalPath);
   platform::UniqueFd fd = Lock(std::move(opened), LOCK_EX);
-  if (!fd.Valid()) throw std::runtime_error("Cannot create file " + path);
-  auto stream = std::make_unique<ftp::TFileStream>(std::move(fd), path);
-  if (mode == UploadMode::Replace) stream->SetSize(0);
-  return stream;
+  if (!fd.Valid()) throw std::runtime_error("Cannot create file " + file.LocalPath);
+  return std::make_unique<ftp::TFileStream>(std::move(fd), file.LocalPath);
 }
 
-int64_t LocalFileSize(const std::string& path) {
-  const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+int64_t LocalFileSize(const MappedPath& file) {
+  // O_PATH opens nothing for reading, so a pipe cannot block here.
+  const platform::UniqueFd fd = OpenInShare(file, O_PATH);
   if (!fd.Valid()) return -1;
   struct stat st {};
   const bool ok = ::fstat(fd.Get(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -17,6 +17,8 @@ bool ParseDecimal(const std::string& text, int64_t& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+bool DataPortAllowed(int64_t port) { return port >= 1024 && port <= 65535; }
+
 namespace {
 
 // A malformed number ends the session, as any error without a reply code.
@@ -56,6 +58,10 @@ void CommandPORT(TCommand& cmd) {
   if (high > 255 || low > 255 || host != s.Connection().Peer().address) {
     // Never connect anywhere but back to the client itself.
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
+    return;
+  }
+  if (!DataPortAllowed(high * 256 + low)) {
+    cmd.Reply.SetReply(kNotImplementedForParameter, text::kPrivilegedPort);
     return;
   }
   s.DataChannelPort = static_cast<uint16_t>(high * 256 + low);

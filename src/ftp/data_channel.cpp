@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "ftp/control_connection.h"
 #include "ftp/errors.h"
@@ -39,13 +40,15 @@ bool TDataChannelThread::Finished() const {
   return state_ == State::Finished;
 }
 
-void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream) {
+void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected) {
   stream_ = std::move(stream);
+  once_connected_ = std::move(once_connected);
   lines_.clear();
 }
 
 void TDataChannelThread::SetPayload(std::vector<std::string> lines) {
   stream_.reset();
+  once_connected_ = nullptr;
   lines_ = std::move(lines);
 }
 
@@ -59,6 +62,7 @@ void TDataChannelThread::OpenDataConnection() {
     }
   } catch (const std::exception&) {
     stream_.reset();
+    once_connected_ = nullptr;
     lines_.clear();
     data_.Close();
     control_.WriteReply(FailureReply);
@@ -103,6 +107,7 @@ void TDataChannelThread::Run() {
 }
 
 void TDataChannelThread::Transfer() {
+  if (auto prepare = std::exchange(once_connected_, nullptr); prepare && stream_) prepare(*stream_);
   if (!stream_)
     SendLines();
   else if (Direction == TDirection::Send)

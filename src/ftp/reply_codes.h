@@ -28,6 +28,7 @@ enum ReplyCode : int {
   kSyntaxError = 500,
   kNotImplemented = 502,
   kBadSequence = 503,
+  kNotImplementedForParameter = 504,
   kNotLoggedIn = 530,
   kActionNotTaken = 550,
 };
@@ -61,6 +62,7 @@ inline constexpr char kActionNotTaken[] = "Requested file action not taken.";
 inline constexpr char kIsWorkingDirectory[] = "\"%s\" is working directory.";
 inline constexpr char kEnteringPassive[] = "Entering Passive Mode (%s).";
 inline constexpr char kIllegalPort[] = "Illegal PORT command.";
+inline constexpr char kPrivilegedPort[] = "Command not implemented for that parameter: ports below 1024 are refused.";
 inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
 inline constexpr char kNoCommandHandler[] = "No command handler found.";
 inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";

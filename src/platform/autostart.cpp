@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/desktop_exec.h"
@@ -52,7 +53,12 @@ bool WriteAutostartEntry(const std::string& executable_path) {
       "Type=Application\n"
       "Name=Ambrel FTP Server\n"
       "Exec=" + ExecValueForPath(executable_path) + "\n";
-  return WriteFileExclusive(entry, content);
+  try {
+    WriteFileAtomic(entry, content);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 void RemoveAutostartEntry() {

@@ -1,6 +1,8 @@
 #pragma once
-// Whole-file reads and writes that other copies of the program do not see
-// half done: readers share an advisory lock, a writer holds it alone.
+// Whole-file reads and saves that no crash, full disk or other copy of the
+// program sees half done: a save writes a new file beside the old one, puts
+// it on disk and then renames it over the old one, so a reader finds either
+// the old content or the new, never a mix or an empty file.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,9 +17,9 @@ enum class IfMissing { Fail, CreateEmpty };
 std::optional<std::string> ReadFileShared(const std::string& path, std::size_t max_bytes,
                                           IfMissing if_missing = IfMissing::Fail);
 
-// Replaces the file's content with data, creating the file when needed.
-// False when the file cannot be opened for writing; it is then untouched.
-// Errors of the write itself are not reported.
-bool WriteFileExclusive(const std::string& path, std::string_view data);
+// Replaces the file's content with data, creating the file when needed; an
+// existing file keeps its permissions. Throws std::runtime_error ("Cannot
+// save <path>: <reason>") when any step fails: the old file is then untouched.
+void WriteFileAtomic(const std::string& path, std::string_view data);
 
 }  // namespace platform

@@ -21,7 +21,7 @@ void ReadConfig(FTPServerConfig& config, const std::string& fileName) {
 }
 
 void WriteConfig(const FTPServerConfig& config, const std::string& fileName) {
-  platform::WriteFileExclusive(fileName,
+  platform::WriteFileAtomic(fileName,
                                std::string_view(reinterpret_cast<const char*>(&config), sizeof config));
 }
 

@@ -28,7 +28,8 @@ uint32_t VirtualDIR::Load(const std::string& fileName, std::string_view accountN
 uint32_t VirtualDIR::Save(const std::string& fileName) const {
   std::string content;
   for (uint32_t i = 0; i < count_; ++i) items_[i].Write(content);
-  return platform::WriteFileExclusive(fileName, content) ? count_ : 0;
+  platform::WriteFileAtomic(fileName, content);
+  return count_;
 }
 
 }  // namespace shares
