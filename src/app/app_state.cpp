@@ -2,20 +2,27 @@
 
 #include <stdexcept>
 
+#include "platform/autostart.h"
+#include "platform/data_locations.h"
 #include "platform/executable_path.h"
 
 namespace app {
 
 void AppState::Load() {
-  if (sharesFile.empty()) sharesFile = platform::ExecutableFolder() + "anonymous.shr";
+  if (sharesFile.empty()) sharesFile = platform::SettingsFile("anonymous.shr");
   if (configFile.empty()) configFile = settings::ConfigFileName();
+  if (textSettingsFile.empty()) textSettingsFile = settings::TextSettingsFileName();
   shares.Edit([this](shares::VirtualDIR& table) {
     table.Load(sharesFile, "anonymous");
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
   });
   settings::FTPServerConfig record;
-  settings::ReadConfig(record, configFile);
+  if (!settings::ReadConfig(record, configFile) && desktop && record.LoadAtWindowsStartup) {
+    const std::string executable = platform::ExecutablePath();
+    if (!executable.empty()) platform::WriteAutostartEntry(executable);
+  }
   config.Set(record);
+  textSettings.Set(settings::ReadTextSettings(textSettingsFile));
 }
 
 void AppState::SaveShares() const {
@@ -32,6 +39,8 @@ void AppState::SaveConfig() const {
   } catch (const std::runtime_error& e) {
     ReportSaveError(e.what());
   }
+  if (!settings::WriteTextSettings(textSettings.Get(), textSettingsFile))
+    ReportSaveError("Cannot save " + textSettingsFile);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/guarded_config.h"
+#include "settings/text_settings.h"
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "shares/guarded_virtual_dir.h"
@@ -17,14 +18,19 @@ struct AppState {
   binding::ConnectionTable connections;
   binding::ActivityLog log;
   settings::GuardedConfig config;
-  std::string sharesFile;  // the executable's folder + "anonymous.shr"
-  std::string configFile;  // the executable's path with ".cfg"
+  settings::GuardedTextSettings textSettings;
+  std::string sharesFile;        // the settings folder + "anonymous.shr"
+  std::string configFile;        // the settings folder + the executable's name with ".cfg"
+  std::string textSettingsFile;  // the settings folder + the executable's name with ".ini"
+  // A desktop session: a first start (no settings file) also writes the
+  // autostart entry. A headless server has no session to start with.
+  bool desktop = true;
 
-  // Loads the shares file, sorted by date added, and the settings file.
+  // Loads the shares file, sorted by date added, and the settings files.
   void Load();
   // Saves the share table to the shares file.
   void SaveShares() const;
-  // Writes the settings record to the settings file.
+  // Writes the settings record and the text settings to their files.
   void SaveConfig() const;
 
   // Tells the user that a save failed (the old file is kept): on standard

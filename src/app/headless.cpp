@@ -8,6 +8,8 @@
 #include "app/command_line.h"
 #include "app/end_signals.h"
 #include "app/ftp_service.h"
+#include "app/service_readiness.h"
+#include "app/process_end.h"
 #include "app/startup.h"
 
 namespace app {
@@ -26,6 +28,7 @@ bool AddShareHeadless(AppState& state, const std::string& folder) {
 int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
   const EndSignals end_signals;  // before any thread starts
   AppState state;
+  state.desktop = false;
   StartupOutcome start;
   try {
     start = StartUp(state, args, [&](const std::string& f) { return AddShareHeadless(state, f); });
@@ -47,6 +50,8 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
 
   binding::NoEvents no_events;
   FtpService service(state, no_events, port);
+  const std::string tls_error = service.ApplyTls(state.textSettings.Get().Tls);
+  if (!tls_error.empty()) std::fprintf(stderr, "%s\n", tls_error.c_str());
   try {
     service.StartServer();
   } catch (const std::exception& e) {
@@ -57,16 +62,21 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
   }
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
   std::fflush(stdout);
+  NotifyServiceReady(service.Port());
 
   end_signals.Wait();
+  NotifyServiceStopping();
+  bool stopped = true;
   try {
     service.StopServer();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    stopped = false;
   }
   channel.reset();
   state.SaveShares();
   state.SaveConfig();
+  if (!stopped) EndProcessNow(0);
   return 0;
 }
 

@@ -27,7 +27,8 @@ enum class UploadMode {
 // opened, or is in use by another transfer.
 std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, UploadMode mode);
 
-// The size of a file; -1 for a folder or a file that cannot be reached.
+// The size of a regular file; -1 for anything else (a folder, a FIFO, a
+// device) or a file that cannot be reached.
 int64_t LocalFileSize(const MappedPath& file);
 
 }  // namespace binding

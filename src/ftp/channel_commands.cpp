@@ -61,7 +61,7 @@ void CommandPORT(TCommand& cmd) {
     return;
   }
   if (!DataPortAllowed(high * 256 + low)) {
-    cmd.Reply.SetReply(kNotImplementedForParameter, text::kPrivilegedPort);
+    cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
     return;
   }
   s.DataChannelPort = static_cast<uint16_t>(high * 256 + low);

@@ -1,52 +1,13 @@
 #include "platform/locked_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 
 #include "platform/unique_fd.h"
 
 namespace platform {
-
-namespace {
-
-[[noreturn]] void CannotSave(const std::string& path, int error) {
-  throw std::runtime_error("Cannot save " + path + ": " + std::strerror(error));
-}
-
-// 0 when every byte is written, else the error.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t put = ::write(fd, data.data(), data.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? errno : EIO;
-    data.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return 0;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes data to the new file fd and puts it on disk with the old file's
-// permissions (0644 for a new file); 0 or the error.
-int FillNewFile(int fd, const std::string& path, std::string_view data) {
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  if (int error = WriteAll(fd, data)) return error;
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return errno;
-  return 0;
-}
-
-}  // namespace
 
 std::optional<std::string> ReadFileShared(const std::string& path, std::size_t max_bytes,
                                           IfMissing if_missing) {
@@ -64,22 +25,6 @@ std::optional<std::string> ReadFileShared(const std::string& path, std::size_t m
   }
   content.resize(filled);
   return content;
-}
-
-void WriteFileAtomic(const std::string& path, std::string_view data) {
-  std::string temp = path + ".XXXXXX";
-  UniqueFd file(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!file.Valid()) CannotSave(path, errno);
-  int error = FillNewFile(file.Get(), path, data);
-  file.Reset();
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    CannotSave(path, error);
-  }
-  // The rename itself reaches the disk with its folder.
-  const UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Valid()) ::fsync(folder.Get());
 }
 
 }  // namespace platform

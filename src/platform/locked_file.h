@@ -1,8 +1,6 @@
 #pragma once
-// Whole-file reads and saves that no crash, full disk or other copy of the
-// program sees half done: a save writes a new file beside the old one, puts
-// it on disk and then renames it over the old one, so a reader finds either
-// the old content or the new, never a mix or an empty file.
+// Whole-file reads. Saves replace a file as one unit (platform/replace_file.h),
+// so a reader needs no lock to see a whole file.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,10 +14,5 @@ enum class IfMissing { Fail, CreateEmpty };
 // when it cannot be opened or read.
 std::optional<std::string> ReadFileShared(const std::string& path, std::size_t max_bytes,
                                           IfMissing if_missing = IfMissing::Fail);
-
-// Replaces the file's content with data, creating the file when needed; an
-// existing file keeps its permissions. Throws std::runtime_error ("Cannot
-// save <path>: <reason>") when any step fails: the old file is then untouched.
-void WriteFileAtomic(const std::string& path, std::string_view data);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // FTPServerConfig: every option of the program in one fixed 331-byte record,
-// stored byte for byte in the settings file beside the executable.
+// stored byte for byte in the settings file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -48,18 +48,23 @@ void SetFieldText(char (&field)[N], std::string_view text) {
   std::memcpy(field, fitted.data(), fitted.size());
 }
 
-// The settings file: the executable's path with the extension ".cfg".
+// The settings file: the executable's name with the extension ".cfg", in
+// the settings folder (platform/data_locations.h).
 std::string ConfigFileName();
-// The default log file: the executable's path with the extension ".log".
+// The default log file: the executable's name with the extension ".log", in
+// the log folder.
 std::string DefaultLogFile();
 
 // Fills the record from the file; a missing, unreadable or short file gives
-// the defaults. Bytes after the record are ignored.
-void ReadConfig(FTPServerConfig& config, const std::string& fileName);
+// the defaults (and false). Bytes after the record are ignored.
+bool ReadConfig(FTPServerConfig& config, const std::string& fileName);
 // Replaces the file with the record as one unit. Throws std::runtime_error
 // when it cannot be saved; the old file stays.
 void WriteConfig(const FTPServerConfig& config, const std::string& fileName);
-// Fills every field with its default and writes the autostart entry.
+// Fills every field with its default. The language is Russian on a Russian
+// locale and English on any other (a missing file falls back to the built-in
+// texts). The autostart entry that LoadAtWindowsStartup promises is written
+// by the desktop program, never here: a headless server has no session.
 void DefaultConfig(FTPServerConfig& config);
 
 }  // namespace settings

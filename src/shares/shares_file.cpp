@@ -1,6 +1,7 @@
 // Load and Save of the share table: the shares file is the records of the
 // shares in table order, back to back, with nothing before or after them.
 #include "platform/locked_file.h"
+#include "platform/replace_file.h"
 #include "platform/utf8.h"
 #include "shares/virtual_dir.h"
 

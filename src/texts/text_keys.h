@@ -35,7 +35,7 @@
   X(Form, msgButtonDelete, "Delete")                                                     \
   X(Form, msgColumnIP, "Machine IP")                                                     \
   X(Form, msgColumnCurrentPath, "Current path")                                          \
-  X(Form, msgLoadAtWindowsStartup, "Run at Windows startup")                             \
+  X(Form, msgLoadAtWindowsStartup, "Start when I log in")                               \
   X(Form, msgRunSharedAtStartup, "Run FTP server at start")                              \
   X(Form, msgShowConnectBaloon, "Show new connections")                                  \
   X(Form, msgDeleteNotExistsShare, "Delete share if folder not exists")                  \
@@ -46,6 +46,9 @@
   X(Form, msgSendEMailDevelopment, "Send e-mail to technical support")                   \
   X(Form, msgWantMore, "Want more useful features? Just mail us!")                       \
   X(Form, msgSendComment, "Tell us what you think about this program!")                  \
+  X(Form, msgSettingsFolder, "Shares and settings")                                     \
+  X(Form, msgLogFolder, "Log")                                                           \
+  X(Form, msgDataFolder, "Language files and help")                                      \
   X(Menu, msgTrayOptions, "Options")                                                     \
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \

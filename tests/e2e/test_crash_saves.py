@@ -52,13 +52,17 @@ class KilledWhileSaving(unittest.TestCase):
             folder = os.path.join(self.folders, "f%d" % cycle)
             os.makedirs(folder)
             process = subprocess.Popen([self.program.exe, "--headless", "--port", "0", "/ADD", folder],
-                                       env=self.program.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            time.sleep(rng.uniform(0, 0.05))
+                                       env=self.program.env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, text=True)
+            if cycle % 2:
+                time.sleep(rng.uniform(0, 0.1))  # somewhere in the start-up, its save included
+            else:
+                process.stdout.readline()  # running: the start-up save is done
             process.send_signal(signal.SIGTERM)  # the end saves both files
             time.sleep(rng.uniform(0, 0.01))
             process.send_signal(signal.SIGKILL)
             process.wait(timeout=30)
+            process.stdout.close()
             names = share_names(self.read(self.program.shares_file))
             self.assertTrue(set(known) <= set(names), "cycle %d lost %s" % (cycle, set(known) - set(names)))
             known = names

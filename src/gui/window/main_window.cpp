@@ -10,6 +10,7 @@
 #include "gui/art/tray_images.h"
 #include "platform/autostart.h"
 #include "platform/case_fold.h"
+#include "platform/data_locations.h"
 #include "platform/executable_path.h"
 #include "gui/desktop.h"
 #include "texts/languages.h"
@@ -90,7 +91,7 @@ void TfFTPServerMain::FormCreate() {
   tsOptions->cbLang->setEnabled(languages.LangCount() > 1);
   tsOptions->cbLang->setCurrentIndex(languages.LangIndex);
   ApplyTexts();
-  gui::LoadTrayMenuIcons(QString::fromStdString(platform::ExecutableFolder() + "Icons/"), *TrayMenu,
+  gui::LoadTrayMenuIcons(QString::fromStdString(platform::Locations().dataFolder + "Icons/"), *TrayMenu,
                          TrayMenu->ilMenu);
   state_.connections.Sort(1, 0);
 }
@@ -117,6 +118,7 @@ void TfFTPServerMain::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   ApplyPageCaptions();
   tsOptions->ShowSettings(state_.config.Get(), StartsWithSession());
+  tsOptions->gbTls->ShowSettings(state_.textSettings.Get().Tls, FTPServer.TlsFingerprint());
   SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
   tsShares->FillSharesList();
   tsConnections->FillConnectionsList();
@@ -141,8 +143,15 @@ void TfFTPServerMain::bOKClick() {
     platform::WriteAutostartEntry(platform::ExecutablePath());
   else
     platform::RemoveAutostartEntry();
+  state_.textSettings.Update([this](settings::TextSettings& s) { tsOptions->gbTls->StoreSettings(s.Tls); });
   state_.SaveConfig();
+  ApplyTls();
   accept();
+}
+
+void TfFTPServerMain::ApplyTls() {
+  const std::string error = FTPServer.ApplyTls(state_.textSettings.Get().Tls);
+  if (!error.empty()) TheDesktop().Warning(QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error));
 }
 
 void TfFTPServerMain::cbLangChange(int index) {
@@ -156,6 +165,7 @@ void TfFTPServerMain::cbLangChange(int index) {
 }
 
 void TfFTPServerMain::StartServer() {
+  ApplyTls();
   FTPServer.StartServer();
   TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStopFTPServer));
 }
@@ -202,7 +212,7 @@ void TfFTPServerMain::miStartSharedClick() {
 }
 
 void TfFTPServerMain::miHelpClick() {
-  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::ExecutableFolder() + kHelpFile)));
+  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::Locations().dataFolder + kHelpFile)));
 }
 
 void TfFTPServerMain::miExitClick() {

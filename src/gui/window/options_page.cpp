@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/executable_path.h"
+#include "platform/data_locations.h"
 #include "gui/desktop.h"
 #include "gui/qt_text.h"
 
@@ -33,6 +33,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, QWidget* parent)
       bBrowseLog(new QPushButton(QStringLiteral("..."), gbLogging)),
       bShowLog(new QPushButton(gbLogging)),
       bDeleteLog(new QPushButton(gbLogging)),
+      gbTls(new TlsBox(this)),
       config_(config) {
   cbRunSharedAtStartup->setVisible(false);
   bBrowseLog->setFixedWidth(28);
@@ -53,6 +54,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, QWidget* parent)
     page->addWidget(box);
   page->addLayout(language);
   page->addWidget(gbLogging);
+  page->addWidget(gbTls);
   page->addStretch();
 
   connect(bBrowseLog, &QPushButton::clicked, this, &OptionsPage::bBrowseLogClick);
@@ -97,7 +99,7 @@ void OptionsPage::EnableLogButtons(bool enabled) {
 }
 
 void OptionsPage::bBrowseLogClick() {
-  const SaveFileRequest request{QString::fromStdString(platform::ExecutableFolder()),
+  const SaveFileRequest request{QString::fromStdString(platform::Locations().logFolder),
                                 {QStringLiteral("Log file (*.log)"), QStringLiteral("All files (*)")},
                                 QStringLiteral("log")};
   const QString file = TheDesktop().ChooseSaveFile(this, request);
