@@ -58,7 +58,7 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   QApplication::setQuitOnLastWindowClosed(false);
   app::AppState state;
   state.ReportSaveError = [](const std::string& message) {
-    TheDesktop().Warning(QApplication::applicationName(), QString::fromLocal8Bit(message.c_str()));
+    TheDesktop().Warning(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(message.c_str()));
   };
   app::StartupOutcome start;
   try {
