@@ -68,7 +68,8 @@ void CommandPASV(TCommand& cmd) {
   const std::string local = s.Connection().Local().address;
   s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), local, s.DataChannelPort,
                                                             s.Connection().Peer().address,
-                                                            s.Server().DataConnectionTimeout));
+                                                            s.Server().DataConnectionTimeout,
+                                                            s.Server().ListenQueue));
   const uint16_t port = s.DataChannel->BoundPort();
   std::string address = local;
   for (char& c : address)

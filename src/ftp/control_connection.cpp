@@ -8,7 +8,7 @@
 namespace ftp {
 
 TControlConnection::TControlConnection(Socket socket) : socket_(std::move(socket)) {
-  socket_.KeepUrgentDataInline();
+  socket_.SetControlOptions();
   peer_ = socket_.Peer();
   local_ = socket_.Local();
 }

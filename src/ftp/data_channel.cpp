@@ -20,11 +20,12 @@ TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string 
     : control_(control), passive_(false), host_(std::move(host)), port_(port) {}
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::string& address,
-                                       uint16_t port, std::string allowed_peer, int accept_timeout_ms)
+                                       uint16_t port, std::string allowed_peer, int accept_timeout_ms,
+                                       int listen_queue)
     : control_(control), passive_(true), host_(std::move(allowed_peer)), accept_timeout_ms_(accept_timeout_ms) {
   listener_ = Socket::CreateTcp();
   port_ = listener_.Bind(address, port);
-  listener_.Listen(15);
+  listener_.Listen(listen_queue);
 }
 
 TDataChannelThread::~TDataChannelThread() { Finish(false); }
@@ -41,12 +42,12 @@ bool TDataChannelThread::Finished() const {
 
 void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream) {
   stream_ = std::move(stream);
-  lines_.clear();
+  listing_.clear();
 }
 
-void TDataChannelThread::SetPayload(std::vector<std::string> lines) {
+void TDataChannelThread::SetPayload(std::string listing) {
   stream_.reset();
-  lines_ = std::move(lines);
+  listing_ = std::move(listing);
 }
 
 void TDataChannelThread::OpenDataConnection() {
@@ -59,7 +60,7 @@ void TDataChannelThread::OpenDataConnection() {
     }
   } catch (const std::exception&) {
     stream_.reset();
-    lines_.clear();
+    listing_.clear();
     data_.Close();
     control_.WriteReply(FailureReply);
     throw;
@@ -104,7 +105,7 @@ void TDataChannelThread::Run() {
 
 void TDataChannelThread::Transfer() {
   if (!stream_)
-    SendLines();
+    SendListing();
   else if (Direction == TDirection::Send)
     SendStream();
   else
@@ -127,20 +128,21 @@ void TDataChannelThread::SendStream() {
 }
 
 void TDataChannelThread::ReceiveStream() {
-  char buffer[kSocketBufferSize];
-  while (std::size_t n = data_.Receive(buffer, sizeof buffer)) stream_->Write(buffer, n);
+  const int fd = stream_->Handle();
+  if (fd >= 0) {
+    // Into a file: spliced through a pipe, the bytes skip the copy to user space.
+    SplicePipe pipe;
+    int64_t position = stream_->Position();
+    while (data_.SpliceToFile(pipe, fd, &position, pipe.Capacity())) stream_->SetPosition(position);
+  } else {
+    char buffer[kSocketBufferSize];
+    while (std::size_t n = data_.Receive(buffer, sizeof buffer)) stream_->Write(buffer, n);
+  }
   const int64_t reached = stream_->Position();
   if (stream_->Size() > reached) stream_->SetSize(reached);
 }
 
-void TDataChannelThread::SendLines() {
-  std::string text;
-  for (const auto& line : lines_) {
-    text += line;
-    text += "\r\n";
-  }
-  data_.SendAll(text.data(), text.size());
-}
+void TDataChannelThread::SendListing() { data_.SendAll(listing_.data(), listing_.size()); }
 
 void TDataChannelThread::EndTransfer(bool ok) {
   if (!ok && stream_ && Direction == TDirection::Receive) {
@@ -152,7 +154,7 @@ void TDataChannelThread::EndTransfer(bool ok) {
     }
   }
   stream_.reset();  // closes the file before the client hears 226
-  lines_.clear();
+  listing_.clear();
 
   std::lock_guard lock(state_lock_);
   data_.Close();

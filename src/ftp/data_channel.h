@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "ftp/reply.h"
 #include "ftp/socket.h"
@@ -25,10 +24,11 @@ class TDataChannelThread {
 
   // Active: the server connects to host:port for each transfer.
   TDataChannelThread(TControlConnection& control, std::string host, uint16_t port);
-  // Passive: listens on address:port (0: any) for one connection from
-  // allowed_peer. Throws NetError when the port cannot be bound.
+  // Passive: listens on address:port (0: any), with the given listen queue,
+  // for one connection from allowed_peer. Throws NetError when the port
+  // cannot be bound.
   TDataChannelThread(TControlConnection& control, const std::string& address, uint16_t port,
-                     std::string allowed_peer, int accept_timeout_ms);
+                     std::string allowed_peer, int accept_timeout_ms, int listen_queue);
   // Lets a running transfer end (or aborts it, see Finish) and waits for it.
   ~TDataChannelThread();
 
@@ -38,7 +38,7 @@ class TDataChannelThread {
 
   // Hands over what to transfer; the channel owns it until the transfer ends.
   void SetPayload(std::unique_ptr<TStream> stream);
-  void SetPayload(std::vector<std::string> lines);
+  void SetPayload(std::string listing);  // sent as it is, in one piece
   // An upload that fails keeps at least this many bytes of the target.
   void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
   TDirection Direction = TDirection::Send;
@@ -65,7 +65,7 @@ class TDataChannelThread {
   void Transfer();
   void SendStream();
   void ReceiveStream();
-  void SendLines();
+  void SendListing();
   void EndTransfer(bool ok);
 
   TControlConnection& control_;
@@ -76,7 +76,7 @@ class TDataChannelThread {
   Socket listener_;
   Socket data_;
   std::unique_ptr<TStream> stream_;
-  std::vector<std::string> lines_;
+  std::string listing_;
   int64_t keep_size_ = -1;
 
   mutable std::mutex state_lock_;  // state_, end_after_transfer_, replies while running, data_ shutdown
