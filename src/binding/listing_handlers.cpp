@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <vector>
 
 #include "binding/file_system_binding.h"
@@ -39,19 +40,19 @@ double ToDateTime(const shares::SystemTime& t) {
 // ".") only when asked for.
 std::vector<Entry> Enumerate(const std::string& folder, const std::string& pattern, bool show_hidden) {
   std::vector<Entry> entries;
-  DIR* dir = ::opendir(folder.c_str());
+  // Closed on every path out, a throwing push_back included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) return entries;
-  while (dirent* d = ::readdir(dir)) {
+  while (dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
     if (name.front() == '.' && !show_hidden) continue;
     if (!platform::WildcardMatchNoCase(name, pattern)) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0) continue;  // a dangling link
+    if (::fstatat(::dirfd(dir.get()), d->d_name, &st, 0) != 0) continue;  // a dangling link
     entries.push_back({name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size),
                        ftp::DateTimeFromTime(st.st_mtime)});
   }
-  ::closedir(dir);
   return entries;
 }
 
@@ -94,7 +95,7 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
     }
     return std::pair{out, dropped};
   });
-  if (dropped) window_.RefreshShares();
+  if (dropped) events_.SharesChanged();
   for (const Share& s : shares) AddEntry(listing, s.entry, s.permissions);
 }
 

@@ -7,6 +7,7 @@
 #include "ftp/reply_codes.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
@@ -32,8 +33,7 @@ void Successful(TCommand& cmd, int code = kCommandOk) {
 // TYPE, MODE and STRU: one character, recorded when it is one of `known`.
 void SetParameter(TCommand& cmd, char& field, const char* known, const char* reply) {
   if (cmd.UnparsedParams.size() != 1) return;  // no reply at all
-  char c = cmd.UnparsedParams[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const char c = platform::UpperAscii(cmd.UnparsedParams[0]);
   if (std::string(known).find(c) != std::string::npos) field = c;
   cmd.Reply.SetReply(kCommandOk, Fill(reply, std::string(1, c)));
 }
@@ -90,9 +90,7 @@ void CommandREST(TCommand& cmd) {
 }
 
 void CommandALLO(TCommand& cmd) {
-  std::string p = cmd.UnparsedParams;
-  for (char& c : p)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const std::string p = platform::UpperAscii(cmd.UnparsedParams);
   int64_t size = 0;
   if (p.size() >= 2 && p[0] == 'R' && p[1] == ' ') {
     cmd.Session().AllocationSize = ParseDecimal(p.substr(2), size) ? size : 0;

@@ -57,18 +57,6 @@ Endpoint ToEndpoint(const sockaddr_in& sa) {
 
 }  // namespace
 
-Socket::Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-Socket::~Socket() { Close(); }
-
 Socket Socket::CreateTcp() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) ThrowNetError("socket", errno);
@@ -79,18 +67,18 @@ uint16_t Socket::Bind(const std::string& address, uint16_t port) {
   int one = 1;
   // Lets a restarted server take its port back from connections in TIME_WAIT;
   // Linux still refuses a port another socket listens on.
-  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(fd_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in sa = MakeAddress(address, port);
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) ThrowNetError("bind", errno);
+  if (::bind(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) ThrowNetError("bind", errno);
   return Local().port;
 }
 
 void Socket::Listen(int backlog) {
-  if (::listen(fd_, backlog) != 0) ThrowNetError("listen", errno);
+  if (::listen(fd_.Get(), backlog) != 0) ThrowNetError("listen", errno);
 }
 
 bool Socket::WaitReadable(int timeout_ms) const {
-  pollfd p{fd_, POLLIN, 0};
+  pollfd p{fd_.Get(), POLLIN, 0};
   for (;;) {
     int n = ::poll(&p, 1, timeout_ms);
     if (n > 0) return true;
@@ -101,7 +89,7 @@ bool Socket::WaitReadable(int timeout_ms) const {
 
 Socket Socket::Accept() const {
   for (;;) {
-    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = ::accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) return Socket(fd);
     if (errno != EINTR) ThrowNetError("accept", errno);
   }
@@ -109,7 +97,7 @@ Socket Socket::Accept() const {
 
 Socket Socket::TryAccept() const {
   for (;;) {
-    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = ::accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) return Socket(fd);
     if (errno == EAGAIN || errno == EWOULDBLOCK) return Socket();
     if (errno != EINTR) ThrowNetError("accept", errno);
@@ -117,20 +105,20 @@ Socket Socket::TryAccept() const {
 }
 
 void Socket::SetNonBlocking() {
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
+  const int flags = ::fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
 void Socket::Connect(const std::string& host, uint16_t port) {
   sockaddr_in sa = MakeAddress(host, port);
-  while (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+  while (::connect(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     if (errno != EINTR) ThrowNetError("connect", errno);
   }
 }
 
 std::size_t Socket::Receive(char* buffer, std::size_t size) const {
   for (;;) {
-    ssize_t n = ::recv(fd_, buffer, size, 0);
+    ssize_t n = ::recv(fd_.Get(), buffer, size, 0);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) ThrowNetError("recv", errno);
   }
@@ -138,7 +126,7 @@ std::size_t Socket::Receive(char* buffer, std::size_t size) const {
 
 void Socket::SendAll(const char* data, std::size_t size) const {
   while (size > 0) {
-    ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL);
+    ssize_t n = ::send(fd_.Get(), data, size, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowNetError("send", errno);
@@ -151,7 +139,7 @@ void Socket::SendAll(const char* data, std::size_t size) const {
 std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) const {
   for (;;) {
     off_t pos = static_cast<off_t>(*offset);
-    ssize_t n = ::sendfile(fd_, file_fd, &pos, count);
+    ssize_t n = ::sendfile(fd_.Get(), file_fd, &pos, count);
     if (n >= 0) {
       *offset = pos;
       return static_cast<std::size_t>(n);
@@ -163,13 +151,13 @@ std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) co
 std::size_t Socket::SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset, std::size_t count) const {
   ssize_t in;
   do {
-    in = ::splice(fd_, nullptr, pipe.write_fd_, nullptr, std::min(count, pipe.capacity_), SPLICE_F_MOVE | SPLICE_F_MORE);
+    in = ::splice(fd_.Get(), nullptr, pipe.write_fd_.Get(), nullptr, std::min(count, pipe.capacity_), SPLICE_F_MOVE | SPLICE_F_MORE);
   } while (in < 0 && errno == EINTR);
   if (in < 0) ThrowNetError("splice", errno);
   // The pipe holds only this step's bytes; all of them go into the file now.
   for (auto left = static_cast<std::size_t>(in); left > 0;) {
     loff_t pos = static_cast<loff_t>(*offset);
-    const ssize_t out = ::splice(pipe.read_fd_, nullptr, file_fd, &pos, left, SPLICE_F_MOVE);
+    const ssize_t out = ::splice(pipe.read_fd_.Get(), nullptr, file_fd, &pos, left, SPLICE_F_MOVE);
     if (out < 0 && errno == EINTR) continue;
     if (out <= 0) throw std::system_error(out < 0 ? errno : EIO, std::generic_category(), "Cannot write");
     *offset = pos;
@@ -181,47 +169,38 @@ std::size_t Socket::SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset,
 SplicePipe::SplicePipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-  read_fd_ = fds[0];
-  write_fd_ = fds[1];
+  read_fd_.Reset(fds[0]);
+  write_fd_.Reset(fds[1]);
   // A larger pipe moves more per call; the kernel may refuse, leaving the default.
-  ::fcntl(write_fd_, F_SETPIPE_SZ, kSplicePipeSize);
-  const int size = ::fcntl(write_fd_, F_GETPIPE_SZ);
+  ::fcntl(fds[1], F_SETPIPE_SZ, kSplicePipeSize);
+  const int size = ::fcntl(fds[1], F_GETPIPE_SZ);
   capacity_ = size > 0 ? static_cast<std::size_t>(size) : 65536;
-}
-
-SplicePipe::~SplicePipe() {
-  ::close(read_fd_);
-  ::close(write_fd_);
 }
 
 void Socket::SetControlOptions() {
   int one = 1;
   // Without TCP_NODELAY a short reply right after another (226 after 150)
   // waits for the client's delayed acknowledgement of the first.
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-  setsockopt(fd_, SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
+  setsockopt(fd_.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  setsockopt(fd_.Get(), SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+  setsockopt(fd_.Get(), SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
 }
 
 void Socket::Shutdown() const {
-  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-}
-
-void Socket::Close() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_.Valid()) ::shutdown(fd_.Get(), SHUT_RDWR);
 }
 
 Endpoint Socket::Local() const {
   sockaddr_in sa{};
   socklen_t len = sizeof sa;
-  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getsockname", errno);
+  if (::getsockname(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getsockname", errno);
   return ToEndpoint(sa);
 }
 
 Endpoint Socket::Peer() const {
   sockaddr_in sa{};
   socklen_t len = sizeof sa;
-  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getpeername", errno);
+  if (::getpeername(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getpeername", errno);
   return ToEndpoint(sa);
 }
 
