@@ -2,6 +2,8 @@
 // The program's one settings record as the threads share it: the window
 // thread writes it on OK while sessions read it. Every access copies the
 // whole record under a lock, so no thread sees LogFile half copied.
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "settings/server_config.h"
@@ -19,6 +21,7 @@ class GuardedConfig {
   void Set(const FTPServerConfig& config) {
     std::lock_guard lock(mutex_);
     config_ = config;
+    ++generation_;
   }
 
   // Changes fields in place as one unit, e.g. clearing StartupBaloon.
@@ -26,11 +29,17 @@ class GuardedConfig {
   void Update(Change&& change) {
     std::lock_guard lock(mutex_);
     change(config_);
+    ++generation_;
   }
+
+  // Counts the changes, so a reader that keeps fields of its own (the
+  // activity log) copies the record again only after it changed.
+  uint64_t Generation() const { return generation_.load(); }
 
  private:
   mutable std::mutex mutex_;
   FTPServerConfig config_;
+  std::atomic<uint64_t> generation_{1};
 };
 
 }  // namespace settings
