@@ -77,8 +77,12 @@ void Socket::Listen(int backlog) {
   if (::listen(fd_.Get(), backlog) != 0) ThrowNetError("listen", errno);
 }
 
-bool Socket::WaitReadable(int timeout_ms) const {
-  pollfd p{fd_.Get(), POLLIN, 0};
+bool Socket::WaitReadable(int timeout_ms) const { return Wait(POLLIN, timeout_ms); }
+
+bool Socket::WaitWritable(int timeout_ms) const { return Wait(POLLOUT, timeout_ms); }
+
+bool Socket::Wait(short events, int timeout_ms) const {
+  pollfd p{fd_.Get(), events, 0};
   for (;;) {
     int n = ::poll(&p, 1, timeout_ms);
     if (n > 0) return true;
