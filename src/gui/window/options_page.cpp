@@ -32,6 +32,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
       bBrowseLog(new QPushButton(QStringLiteral("..."), gbLogging)),
       bShowLog(new QPushButton(gbLogging)),
       bDeleteLog(new QPushButton(gbLogging)),
+      gbTls(new TlsBox(this)),
       config_(config),
       log_(activity_log) {
   cbRunSharedAtStartup->setVisible(false);
@@ -53,6 +54,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
     page->addWidget(box);
   page->addLayout(language);
   page->addWidget(gbLogging);
+  page->addWidget(gbTls);
   page->addStretch();
 
   connect(bBrowseLog, &QPushButton::clicked, this, &OptionsPage::bBrowseLogClick);

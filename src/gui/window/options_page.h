@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "binding/activity_log.h"
+#include "gui/window/tls_box.h"
 #include "settings/guarded_config.h"
 
 namespace gui {
@@ -40,6 +41,7 @@ class OptionsPage : public QWidget {
   QPushButton* const bBrowseLog;
   QPushButton* const bShowLog;
   QPushButton* const bDeleteLog;
+  TlsBox* const gbTls;
 
  private:
   void bBrowseLogClick();
