@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "ftp/control_connection.h"
 #include "ftp/errors.h"
@@ -71,13 +72,15 @@ bool TDataChannelThread::Finished() const {
   return state_ == State::Finished;
 }
 
-void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream) {
+void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected) {
   stream_ = std::move(stream);
+  once_connected_ = std::move(once_connected);
   listing_.clear();
 }
 
 void TDataChannelThread::SetPayload(std::string listing) {
   stream_.reset();
+  once_connected_ = nullptr;
   listing_ = std::move(listing);
 }
 
@@ -90,6 +93,7 @@ void TDataChannelThread::OpenDataConnection() {
     if (Protection.Context) StartTls();
   } catch (const std::exception& e) {
     stream_.reset();
+    once_connected_ = nullptr;
     listing_.clear();
     CloseData();
     if (dynamic_cast<const TlsError*>(&e))
@@ -161,6 +165,7 @@ void TDataChannelThread::Run() {
 }
 
 void TDataChannelThread::Transfer() {
+  if (auto prepare = std::exchange(once_connected_, nullptr); prepare && stream_) prepare(*stream_);
   if (!stream_)
     SendListing();
   else if (Direction == TDirection::Send)

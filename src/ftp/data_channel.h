@@ -50,7 +50,9 @@ class TDataChannelThread {
   bool Finished() const;
 
   // Hands over what to transfer; the channel owns it until the transfer ends.
-  void SetPayload(std::unique_ptr<TStream> stream);
+  // once_connected runs on the stream when the data connection is open,
+  // before the first byte moves.
+  void SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected = {});
   void SetPayload(std::string listing);  // sent as it is, in one piece
   // An upload that fails keeps at least this many bytes of the target.
   void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
@@ -95,6 +97,7 @@ class TDataChannelThread {
   Socket listener_;
   std::unique_ptr<Transport> data_;
   std::unique_ptr<TStream> stream_;
+  std::function<void(TStream&)> once_connected_;
   std::string listing_;
   int64_t keep_size_ = -1;
 
