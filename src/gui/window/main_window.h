@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -115,6 +116,8 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void ShowAddresses();
 
   app::AppState& state_;
+  // A refill of the connections page is queued: further changes ride on it.
+  std::atomic<bool> connections_refill_queued_{false};
   gui::TrayBalloon& tray_;
   bool withoutTray_ = false;
   bool exiting_ = false;
