@@ -7,6 +7,7 @@ namespace app {
 void AppState::Load() {
   if (sharesFile.empty()) sharesFile = platform::ExecutableFolder() + "anonymous.shr";
   if (configFile.empty()) configFile = settings::ConfigFileName();
+  if (textSettingsFile.empty()) textSettingsFile = settings::TextSettingsFileName();
   shares.Edit([this](shares::VirtualDIR& table) {
     table.Load(sharesFile, "anonymous");
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
@@ -14,6 +15,8 @@ void AppState::Load() {
   settings::FTPServerConfig record;
   settings::ReadConfig(record, configFile);
   config.Set(record);
+  textSettings = settings::ReadTextSettings(textSettingsFile);
+  log.SetMaxSize(textSettings.LogMaxSize);
 }
 
 void AppState::SaveShares() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/guarded_config.h"
+#include "settings/text_settings.h"
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "shares/guarded_virtual_dir.h"
@@ -15,10 +16,12 @@ struct AppState {
   binding::ConnectionTable connections;
   binding::ActivityLog log;
   settings::GuardedConfig config;
+  settings::TextSettings textSettings;  // read at start-up only
   std::string sharesFile;  // the executable's folder + "anonymous.shr"
   std::string configFile;  // the executable's path with ".cfg"
+  std::string textSettingsFile;  // the executable's path with ".ini"
 
-  // Loads the shares file, sorted by date added, and the settings file.
+  // Loads the shares file, sorted by date added, and both settings files.
   void Load();
   // Saves the share table to the shares file.
   void SaveShares() const;

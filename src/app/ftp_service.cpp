@@ -1,17 +1,41 @@
 #include "app/ftp_service.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "ftp/configured_server.h"
+#include "platform/open_file_limit.h"
 
 namespace app {
+
+namespace {
+
+// Every session holds one descriptor, and a transfer two to four more. The
+// cap keeps a reserve for the program's own files and a quarter of the rest
+// free for transfers, so that descriptors never run out.
+int SessionCap(std::size_t open_file_limit) {
+  constexpr std::size_t kReserve = 64;
+  const std::size_t usable = open_file_limit > kReserve ? (open_file_limit - kReserve) / 4 * 3 : 0;
+  return static_cast<int>(std::clamp<std::size_t>(usable, 1, INT_MAX));
+}
+
+}  // namespace
 
 FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
     : handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
   server_.DefaultPort = port;
+  const settings::TextSettings& limits = state.textSettings;
+  server_.IdleTimeout = limits.IdleTimeout * 1000;
+  server_.DataStallTimeout = limits.DataStallTimeout * 1000;
+  server_.MaxConnectionsPerAddress = limits.MaxConnectionsPerAddress;
   handlers_.Attach(server_);
 }
 
-void FtpService::StartServer() { server_.SetActive(true); }
+void FtpService::StartServer() {
+  server_.MaxConnections = SessionCap(platform::RaiseOpenFileLimit());
+  server_.SetActive(true);
+}
 
 void FtpService::StopServer() { server_.SetActive(false); }
 

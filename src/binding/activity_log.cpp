@@ -1,9 +1,13 @@
 #include "binding/activity_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "platform/unique_fd.h"
+#include "platform/utf8.h"
 
 namespace binding {
 
@@ -24,14 +28,30 @@ std::string Printable(std::string text) {
   return text;
 }
 
+std::string Logged(const std::string& line) {
+  if (IsPassCommand(line)) return line.substr(0, 4);
+  if (line.size() <= kMaxLoggedLine) return Printable(line);
+  std::string cut = platform::CutToBytes(line, kMaxLoggedLine);
+  const std::size_t left_out = line.size() - cut.size();
+  return Printable(std::move(cut)) + "... [" + std::to_string(left_out) + " more bytes]";
+}
+
+platform::UniqueFd OpenForAppend(const std::string& file) {
+  return platform::UniqueFd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+}
+
+int64_t SizeOf(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+}
+
 }  // namespace
 
 std::string FormatLogLine(const std::tm& t, const std::string& ip, const std::string& line) {
   char stamp[80];  // room for any int the fields could hold
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
                 t.tm_hour, t.tm_min, t.tm_sec);
-  const std::string command = IsPassCommand(line) ? line.substr(0, 4) : Printable(line);
-  return std::string(stamp) + " - " + ip + " >> " + command + "\r\n";
+  return std::string(stamp) + " - " + ip + " >> " + Logged(line) + "\r\n";
 }
 
 bool ActivityLog::WriteLogLine(const std::string& file, const std::string& ip, const std::string& line) {
@@ -41,12 +61,21 @@ bool ActivityLog::WriteLogLine(const std::string& file, const std::string& ip, c
   const std::string text = FormatLogLine(local, ip, line);
 
   std::lock_guard lock(lock_);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  platform::UniqueFd fd = OpenForAppend(file);
+  if (!fd.Valid()) return false;
+  const int64_t size = SizeOf(fd.Get());
+  if (max_size_ > 0 && size > 0 && size + static_cast<int64_t>(text.size()) > max_size_ &&
+      ::rename(file.c_str(), (file + ".1").c_str()) == 0) {
+    fd = OpenForAppend(file);
+    if (!fd.Valid()) return false;
+  }
   // O_APPEND: a whole line lands at the end even when another program appends too.
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  return written;
+  return ::write(fd.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+void ActivityLog::SetMaxSize(int64_t bytes) {
+  std::lock_guard lock(lock_);
+  max_size_ = bytes;
 }
 
 }  // namespace binding

@@ -57,6 +57,7 @@ void TDataChannelThread::OpenDataConnection() {
       data_ = Socket::CreateTcp();
       data_.Connect(host_, port_);
     }
+    if (StallTimeout > 0) data_.SetStallTimeout(StallTimeout);
   } catch (const std::exception&) {
     stream_.reset();
     lines_.clear();

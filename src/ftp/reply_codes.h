@@ -23,6 +23,7 @@ enum ReplyCode : int {
   kNeedPassword = 331,
   kNeedAccount = 332,
   kPendingFurtherInfo = 350,
+  kServiceNotAvailable = 421,
   kCantOpenDataConnection = 425,
   kTransferAborted = 426,
   kSyntaxError = 500,
@@ -64,6 +65,8 @@ inline constexpr char kIllegalPort[] = "Illegal PORT command.";
 inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
 inline constexpr char kNoCommandHandler[] = "No command handler found.";
 inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";
+inline constexpr char kIdleTimeout[] = "Idle timeout: closing control connection.";
+inline constexpr char kTooManyConnections[] = "Too many connections; try again later.";
 }  // namespace text
 
 }  // namespace ftp

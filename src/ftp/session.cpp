@@ -32,6 +32,7 @@ void TFTPServerThread::Reinitialize() {
 void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel) {
   DataChannel.reset();  // finishes the old channel and waits for its worker
   DataChannel = std::move(channel);
+  DataChannel->StallTimeout = server_.DataStallTimeout;
   DataChannel->OnWorkerError = [this](const std::exception& e) {
     if (server_.OnTransferError) server_.OnTransferError(e);
   };
@@ -55,7 +56,7 @@ void TFTPServerThread::Run() {
 void TFTPServerThread::CommandLoop() {
   while (connection_->Connected()) {
     try {
-      std::string line = connection_->ReadLn();
+      std::string line = connection_->ReadLn(server_.IdleTimeout);
       if (line.empty()) continue;
       if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
       try {
@@ -65,6 +66,11 @@ void TFTPServerThread::CommandLoop() {
         throw;
       }
       if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+    } catch (const IdleTimeout& e) {
+      if (TransferRunning()) continue;  // a long transfer keeps its session
+      RaiseException(e);
+      SayIdleTimeout();
+      return;
     } catch (const NetError& e) {
       RaiseException(e);
       if (e.IsResetOrAbort()) connection_->Close();
@@ -72,6 +78,13 @@ void TFTPServerThread::CommandLoop() {
       RaiseException(e);  // any other error ends the session without a reply
       return;
     }
+  }
+}
+
+void TFTPServerThread::SayIdleTimeout() {
+  try {
+    connection_->WriteReply(TRFCReply(kServiceNotAvailable, text::kIdleTimeout));
+  } catch (const NetError&) {
   }
 }
 

@@ -39,6 +39,9 @@ class Socket {
   // Zero-copy send of count bytes from a file descriptor at *offset.
   // Returns bytes sent (0 at end of file); advances *offset.
   std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count) const;
+  // A receive or send (sendfile and splice included) that moves no byte for
+  // timeout_ms fails with EAGAIN instead of waiting for ever.
+  void SetStallTimeout(int timeout_ms);
   // Clients send ABOR as urgent data; keep those bytes in the command stream.
   void KeepUrgentDataInline();
   // Wakes any thread blocked on this socket; the descriptor stays open until

@@ -1,6 +1,8 @@
 // The connection table and the activity log line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "support/temp_folder.h"
@@ -71,6 +73,10 @@ TEST(ActivityLog, LineFormat) {
       {"PASSWORD x", "PASSWORD x"},
       {"USER bob", "USER bob"},
       {"RETR a\rb\x7f\x01", "RETR a?b??"},
+      {"STOR " + std::string(1019, 'x'), "STOR " + std::string(1019, 'x')},
+      {"STOR " + std::string(16000, 'x'), "STOR " + std::string(1019, 'x') + "... [14981 more bytes]"},
+      // A character is not split at the cut.
+      {std::string(1023, 'a') + "\xC3\xA9" + "z", std::string(1023, 'a') + "... [3 more bytes]"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(binding::FormatLogLine(t, "192.168.0.7", c.line), "05-03-2004 14:07:09 - 192.168.0.7 >> " + c.logged + "\r\n");
@@ -86,6 +92,29 @@ TEST(ActivityLog, AppendsAndDropsWhenUnopenable) {
   EXPECT_NE(text.find("1.2.3.4 >> NOOP\r\n"), std::string::npos);
   EXPECT_EQ(text.rfind("1.2.3.4 >> QUIT\r\n"), text.size() - 17);
   EXPECT_FALSE(log.WriteLogLine((dir / "missing/a.log").string(), "1.2.3.4", "NOOP"));
+}
+
+TEST(ActivityLog, RotatesAtTheMaximumSizeKeepingOneOldFile) {
+  TempFolder dir;
+  binding::ActivityLog log;
+  log.SetMaxSize(200);
+  const std::string file = (dir / "a.log").string();
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(log.WriteLogLine(file, "1.2.3.4", "NOOP " + std::to_string(i)));
+  // Each line is 41 or 42 bytes: four fit into a file of 200, so lines 16 to
+  // 19 are in the file and 12 to 15 in the old one.
+  const std::string current = dir.Read("a.log"), old = dir.Read("a.log.1");
+  EXPECT_LE(current.size(), 200u);
+  EXPECT_GT(old.size(), 150u);
+  EXPECT_LE(old.size(), 200u);
+  EXPECT_EQ(current.find(">> NOOP 16\r\n"), current.find(">> "));
+  EXPECT_EQ(current.rfind(">> NOOP 19\r\n"), current.size() - 12);
+  EXPECT_EQ(old.find(">> NOOP 12\r\n"), old.find(">> "));
+  EXPECT_EQ(old.rfind(">> NOOP 15\r\n"), old.size() - 12);
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.log.2"));
+  // Without a maximum the file only grows.
+  log.SetMaxSize(0);
+  for (int i = 0; i < 10; ++i) log.WriteLogLine(file, "1.2.3.4", "NOOP");
+  EXPECT_GT(dir.Read("a.log").size(), 300u);
 }
 
 }  // namespace
