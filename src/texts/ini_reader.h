@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace platform {
+namespace texts {
 
 class IniFile {
  public:
@@ -30,4 +30,4 @@ class IniFile {
   std::map<std::pair<std::string, std::string>, std::string> values_;
 };
 
-}  // namespace platform
+}  // namespace texts
