@@ -15,14 +15,17 @@ void AppState::Load() {
   settings::FTPServerConfig record;
   settings::ReadConfig(record, configFile);
   config.Set(record);
-  textSettings = settings::ReadTextSettings(textSettingsFile);
-  log.SetMaxSize(textSettings.LogMaxSize);
+  textSettings.Set(settings::ReadTextSettings(textSettingsFile));
+  log.SetMaxSize(textSettings.Get().Limits.LogMaxSize);
 }
 
 void AppState::SaveShares() const {
   shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
 }
 
-void AppState::SaveConfig() const { settings::WriteConfig(config.Get(), configFile); }
+void AppState::SaveConfig() const {
+  settings::WriteConfig(config.Get(), configFile);
+  settings::WriteTextSettings(textSettings.Get(), textSettingsFile);
+}
 
 }  // namespace app

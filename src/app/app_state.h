@@ -16,16 +16,16 @@ struct AppState {
   binding::ConnectionTable connections;
   binding::ActivityLog log;
   settings::GuardedConfig config;
-  settings::TextSettings textSettings;  // read at start-up only
+  settings::GuardedTextSettings textSettings;
   std::string sharesFile;  // the executable's folder + "anonymous.shr"
   std::string configFile;  // the executable's path with ".cfg"
   std::string textSettingsFile;  // the executable's path with ".ini"
 
-  // Loads the shares file, sorted by date added, and both settings files.
+  // Loads the shares file, sorted by date added, and the settings files.
   void Load();
   // Saves the share table to the shares file.
   void SaveShares() const;
-  // Writes the settings record to the settings file.
+  // Writes the settings record and the text settings to their files.
   void SaveConfig() const;
 };
 

@@ -25,7 +25,7 @@ FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
     : handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
   server_.DefaultPort = port;
-  const settings::TextSettings& limits = state.textSettings;
+  const settings::LimitSettings limits = state.textSettings.Get().Limits;
   server_.IdleTimeout = limits.IdleTimeout * 1000;
   server_.DataStallTimeout = limits.DataStallTimeout * 1000;
   server_.MaxConnectionsPerAddress = limits.MaxConnectionsPerAddress;

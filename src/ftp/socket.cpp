@@ -1,6 +1,7 @@
 #include "ftp/socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/sendfile.h>
@@ -70,8 +71,12 @@ void Socket::Listen(int backlog) {
   if (::listen(fd_.Get(), backlog) != 0) ThrowNetError("listen", errno);
 }
 
-bool Socket::WaitReadable(int timeout_ms) const {
-  pollfd p{fd_.Get(), POLLIN, 0};
+bool Socket::WaitReadable(int timeout_ms) const { return Wait(POLLIN, timeout_ms); }
+
+bool Socket::WaitWritable(int timeout_ms) const { return Wait(POLLOUT, timeout_ms); }
+
+bool Socket::Wait(short events, int timeout_ms) const {
+  pollfd p{fd_.Get(), events, 0};
   for (;;) {
     int n = ::poll(&p, 1, timeout_ms);
     if (n > 0) return true;
@@ -132,6 +137,11 @@ void Socket::SetStallTimeout(int timeout_ms) {
   if (setsockopt(fd_.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
       setsockopt(fd_.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
     ThrowNetError("setsockopt", errno);
+}
+
+void Socket::SetNonBlocking() {
+  const int flags = ::fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
 void Socket::KeepUrgentDataInline() {

@@ -36,6 +36,7 @@ template <typename Payload>
 void StartTransfer(TCommand& cmd, Payload payload, TDirection direction, int preliminary_code) {
   TDataChannelThread* channel = cmd.Session().DataChannel.get();
   channel->SetPayload(std::move(payload));
+  channel->Protection = cmd.Session().DataProtection();
   channel->SuccessReply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
   channel->FailureReply.SetReply(kTransferAborted, text::kConnectionClosedAbnormally);
   cmd.Reply.SetReply(preliminary_code, text::kFileStatusOk);

@@ -4,17 +4,40 @@
 #include <limits>
 
 #include "platform/executable_path.h"
-#include "platform/ini_reader.h"
+#include "platform/replace_file.h"
+#include "texts/ini_reader.h"
 
 namespace settings {
 
 namespace {
 
-// The value as a number from 0 to max, or fallback.
+constexpr char kNetwork[] = "Network";
+constexpr char kLimits[] = "Limits";
+
+NetworkSettings ReadNetwork(const texts::IniFile& file) {
+  NetworkSettings network;
+  const NetworkSettings defaults;
+  if (!CheckPort(file.ReadString(kNetwork, "Port", ""), network.Port).empty()) network.Port = defaults.Port;
+  CheckPassiveRange(file.ReadString(kNetwork, "PassivePorts", ""), network.PassivePortFirst,
+                    network.PassivePortLast);  // on error the range stays "any"
+  const std::string external = file.ReadString(kNetwork, "ExternalAddress", "");
+  if (CheckExternalAddress(external).empty()) network.ExternalAddress = external;
+  return network;
+}
+
+std::string NetworkSection(const NetworkSettings& network) {
+  std::string text = std::string("[") + kNetwork + "]\n";
+  if (network.Port != 0) text += "Port=" + std::to_string(network.Port) + "\n";
+  text += "PassivePorts=" + FormatPassiveRange(network.PassivePortFirst, network.PassivePortLast) + "\n";
+  text += "ExternalAddress=" + network.ExternalAddress + "\n";
+  return text;
+}
+
+// A whole number from 0 to max, or fallback.
 template <typename Number>
-Number ReadNumber(const platform::IniFile& file, const char* section, const char* key, Number fallback,
+Number ReadNumber(const texts::IniFile& file, const char* key, Number fallback,
                   Number max = std::numeric_limits<Number>::max()) {
-  const std::string text = file.ReadString(section, key, "");
+  const std::string text = file.ReadString(kLimits, key, "");
   Number value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 || value > max)
@@ -22,22 +45,39 @@ Number ReadNumber(const platform::IniFile& file, const char* section, const char
   return value;
 }
 
+LimitSettings ReadLimits(const texts::IniFile& file) {
+  const LimitSettings defaults;
+  // Seconds stay below what milliseconds in an int can hold.
+  constexpr int kMaxSeconds = std::numeric_limits<int>::max() / 1000;
+  LimitSettings limits;
+  limits.IdleTimeout = ReadNumber(file, "IdleTimeout", defaults.IdleTimeout, kMaxSeconds);
+  limits.DataStallTimeout = ReadNumber(file, "DataStallTimeout", defaults.DataStallTimeout, kMaxSeconds);
+  limits.MaxConnectionsPerAddress = ReadNumber(file, "MaxConnectionsPerAddress", defaults.MaxConnectionsPerAddress);
+  limits.LogMaxSize = ReadNumber(file, "LogMaxSize", defaults.LogMaxSize);
+  return limits;
+}
+
+std::string LimitsSection(const LimitSettings& limits) {
+  return std::string("[") + kLimits + "]\n" + "IdleTimeout=" + std::to_string(limits.IdleTimeout) + "\n" +
+         "DataStallTimeout=" + std::to_string(limits.DataStallTimeout) + "\n" +
+         "MaxConnectionsPerAddress=" + std::to_string(limits.MaxConnectionsPerAddress) + "\n" +
+         "LogMaxSize=" + std::to_string(limits.LogMaxSize) + "\n";
+}
+
 }  // namespace
 
 std::string TextSettingsFileName() { return platform::ReplaceExtension(platform::ExecutablePath(), ".ini"); }
 
 TextSettings ReadTextSettings(const std::string& fileName) {
-  const platform::IniFile file(fileName);
-  const TextSettings defaults;
-  // Seconds are kept below what milliseconds in an int can hold.
-  constexpr int kMaxSeconds = std::numeric_limits<int>::max() / 1000;
-  TextSettings s;
-  s.IdleTimeout = ReadNumber(file, "Limits", "IdleTimeout", defaults.IdleTimeout, kMaxSeconds);
-  s.DataStallTimeout = ReadNumber(file, "Limits", "DataStallTimeout", defaults.DataStallTimeout, kMaxSeconds);
-  s.MaxConnectionsPerAddress =
-      ReadNumber(file, "Limits", "MaxConnectionsPerAddress", defaults.MaxConnectionsPerAddress);
-  s.LogMaxSize = ReadNumber(file, "Log", "MaxSize", defaults.LogMaxSize);
-  return s;
+  const texts::IniFile file(fileName);
+  TextSettings settings;
+  settings.Network = ReadNetwork(file);
+  settings.Limits = ReadLimits(file);
+  return settings;
+}
+
+bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
+  return platform::ReplaceFileContent(fileName, NetworkSection(settings.Network) + LimitsSection(settings.Limits));
 }
 
 }  // namespace settings

@@ -1,30 +1,28 @@
 #pragma once
-// Settings that the fixed 331-byte record has no room for, in a small INI
-// file beside the settings file (the executable's path with ".ini"). Every
-// key is optional; a missing file, key or a value that is not a whole number
-// in range gives the default.
-//
-//   [Limits]
-//   IdleTimeout=900              ; seconds without a command line (0: none)
-//   DataStallTimeout=300         ; seconds a transfer may move no byte (0: none)
-//   MaxConnectionsPerAddress=0   ; sessions per client address (0: no limit)
-//   [Log]
-//   MaxSize=10485760             ; bytes before the log is rotated (0: never)
-#include <cstdint>
+// The settings that have no place in the fixed 331-byte record live in a
+// small INI file beside it: the executable's path with ".ini". Each concern
+// has a section of its own; a missing file, section or key, or a value that
+// does not check out, gives that setting's default.
 #include <string>
+
+#include "settings/guarded_config.h"
+#include "settings/limit_settings.h"
+#include "settings/network_settings.h"
 
 namespace settings {
 
 struct TextSettings {
-  int IdleTimeout = 15 * 60;
-  int DataStallTimeout = 5 * 60;
-  int MaxConnectionsPerAddress = 0;
-  int64_t LogMaxSize = 10 << 20;
+  NetworkSettings Network;  // [Network]
+  LimitSettings Limits;     // [Limits]
 };
 
-// The executable's path with the extension ".ini".
+using GuardedTextSettings = Guarded<TextSettings>;
+
+// The text settings file: the executable's path with the extension ".ini".
 std::string TextSettingsFileName();
 
 TextSettings ReadTextSettings(const std::string& fileName);
+// Saves the whole file; false when it could not be stored (the old one stays).
+bool WriteTextSettings(const TextSettings& settings, const std::string& fileName);
 
 }  // namespace settings

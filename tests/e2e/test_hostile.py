@@ -155,7 +155,7 @@ class Limits(unittest.TestCase):
         self.assert_served(program.port)
 
     def test_activity_log_is_rotated_and_long_lines_cut(self):
-        program = self.program("[Log]\nMaxSize=4096\n")
+        program = self.program("[Limits]\nLogMaxSize=4096\n")
         sock, reader = raw_client(program.port)
         self.addCleanup(sock.close)
         long_name = "x" * 16000
