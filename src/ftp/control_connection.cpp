@@ -53,7 +53,7 @@ std::string TControlConnection::ReadLn(int idle_timeout_ms) {
     if (!Connected()) throw NetError("Not Connected", 0);
     if (idle_timeout_ms > 0) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0 || !socket_.WaitReadable(static_cast<int>(left))) throw IdleTimeout();
+      if (left <= 0 || !transport_.WaitReadable(static_cast<int>(left))) throw IdleTimeout();
     }
     char chunk[kSocketBufferSize];
     std::size_t n = transport_.Receive(chunk, sizeof chunk);
