@@ -5,7 +5,7 @@
 
 #include "platform/executable_path.h"
 #include "platform/replace_file.h"
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 namespace settings {
 
@@ -14,7 +14,7 @@ namespace {
 constexpr char kNetwork[] = "Network";
 constexpr char kLimits[] = "Limits";
 
-NetworkSettings ReadNetwork(const texts::IniFile& file) {
+NetworkSettings ReadNetwork(const platform::IniFile& file) {
   NetworkSettings network;
   const NetworkSettings defaults;
   if (!CheckPort(file.ReadString(kNetwork, "Port", ""), network.Port).empty()) network.Port = defaults.Port;
@@ -69,7 +69,7 @@ std::string LimitsSection(const LimitSettings& limits) {
 std::string TextSettingsFileName() { return platform::ReplaceExtension(platform::ExecutablePath(), ".ini"); }
 
 TextSettings ReadTextSettings(const std::string& fileName) {
-  const texts::IniFile file(fileName);
+  const platform::IniFile file(fileName);
   TextSettings settings;
   settings.Network = ReadNetwork(file);
   settings.Limits = ReadLimits(file);
