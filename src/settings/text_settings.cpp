@@ -35,7 +35,7 @@ std::string NetworkSection(const NetworkSettings& network) {
 
 // A whole number from 0 to max, or fallback.
 template <typename Number>
-Number ReadNumber(const texts::IniFile& file, const char* key, Number fallback,
+Number ReadNumber(const platform::IniFile& file, const char* key, Number fallback,
                   Number max = std::numeric_limits<Number>::max()) {
   const std::string text = file.ReadString(kLimits, key, "");
   Number value{};
@@ -45,7 +45,7 @@ Number ReadNumber(const texts::IniFile& file, const char* key, Number fallback,
   return value;
 }
 
-LimitSettings ReadLimits(const texts::IniFile& file) {
+LimitSettings ReadLimits(const platform::IniFile& file) {
   const LimitSettings defaults;
   // Seconds stay below what milliseconds in an int can hold.
   constexpr int kMaxSeconds = std::numeric_limits<int>::max() / 1000;
