@@ -72,12 +72,14 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   const platform::IniFile file(fileName);
   TextSettings settings;
   settings.Network = ReadNetwork(file);
+  settings.Tls = ReadTlsSection(file);
   settings.Limits = ReadLimits(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
-  return platform::ReplaceFileContent(fileName, NetworkSection(settings.Network) + LimitsSection(settings.Limits));
+  return platform::ReplaceFileContent(
+      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + LimitsSection(settings.Limits));
 }
 
 }  // namespace settings

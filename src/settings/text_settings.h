@@ -8,11 +8,13 @@
 #include "settings/guarded_config.h"
 #include "settings/limit_settings.h"
 #include "settings/network_settings.h"
+#include "settings/tls_settings.h"
 
 namespace settings {
 
 struct TextSettings {
   NetworkSettings Network;  // [Network]
+  TlsSettings Tls;          // [TLS]
   LimitSettings Limits;     // [Limits]
 };
 
