@@ -23,7 +23,8 @@ int SessionCap(std::size_t open_file_limit) {
 }  // namespace
 
 FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
-    : handlers_(state.shares, state.config, state.connections, state.log, events) {
+    : textSettings_(state.textSettings),
+      handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
   server_.DefaultPort = port;
   const settings::LimitSettings limits = state.textSettings.Get().Limits;
@@ -36,9 +37,13 @@ FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
 void FtpService::StartServer() {
   server_.MaxConnections = SessionCap(platform::RaiseOpenFileLimit());
   server_.SetActive(true);
+  if (textSettings_.Get().Announce) announcement_ = std::make_unique<DnsSdAnnouncement>(Port());
 }
 
-void FtpService::StopServer() { server_.SetActive(false); }
+void FtpService::StopServer() {
+  announcement_.reset();
+  server_.SetActive(false);
+}
 
 uint16_t FtpService::Port() const {
   return server_.Bindings.empty() ? server_.DefaultPort : server_.Bindings.front().Port;

@@ -3,7 +3,8 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/executable_path.h"
+#include "platform/ascii_case.h"
+#include "platform/data_locations.h"
 #include "platform/replace_file.h"
 #include "platform/ini_reader.h"
 
@@ -12,6 +13,7 @@ namespace settings {
 namespace {
 
 constexpr char kNetwork[] = "Network";
+constexpr char kDiscovery[] = "Discovery";
 constexpr char kLimits[] = "Limits";
 
 NetworkSettings ReadNetwork(const platform::IniFile& file) {
@@ -31,6 +33,18 @@ std::string NetworkSection(const NetworkSettings& network) {
   text += "PassivePorts=" + FormatPassiveRange(network.PassivePortFirst, network.PassivePortLast) + "\n";
   text += "ExternalAddress=" + network.ExternalAddress + "\n";
   return text;
+}
+
+bool ReadSwitch(const platform::IniFile& file, const char* section, const char* key, bool fallback) {
+  const std::string value = file.ReadString(section, key, "");
+  if (value.empty()) return fallback;
+  for (const char* off : {"0", "false", "no", "off"})
+    if (platform::EqualsNoAsciiCase(value, off)) return false;
+  return true;
+}
+
+std::string DiscoverySection(const TextSettings& settings) {
+  return std::string("[") + kDiscovery + "]\nAnnounce=" + (settings.Announce ? "1" : "0") + "\n";
 }
 
 // A whole number from 0 to max, or fallback.
@@ -66,12 +80,13 @@ std::string LimitsSection(const LimitSettings& limits) {
 
 }  // namespace
 
-std::string TextSettingsFileName() { return platform::ReplaceExtension(platform::ExecutablePath(), ".ini"); }
+std::string TextSettingsFileName() { return platform::SettingsFile(platform::ExecutableNameWith(".ini")); }
 
 TextSettings ReadTextSettings(const std::string& fileName) {
   const platform::IniFile file(fileName);
   TextSettings settings;
   settings.Network = ReadNetwork(file);
+  settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
   settings.Tls = ReadTlsSection(file);
   settings.Limits = ReadLimits(file);
   return settings;
@@ -79,7 +94,8 @@ TextSettings ReadTextSettings(const std::string& fileName) {
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
   return platform::ReplaceFileContent(
-      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + LimitsSection(settings.Limits));
+      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings) +
+                    "\n" + LimitsSection(settings.Limits));
 }
 
 }  // namespace settings

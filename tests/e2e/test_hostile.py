@@ -109,9 +109,8 @@ class Limits(unittest.TestCase):
         with open(os.path.join(shared, "f.txt"), "wb") as f:
             f.write(b"content")
         self.log = os.path.join(self.data, "ftp.log")
-        program = Program([("pub", shared, VD_READ)], logging=True, log_file=self.log)
+        program = Program([("pub", shared, VD_READ)], logging=True, log_file=self.log, text_settings=ini)
         self.addCleanup(program.cleanup)
-        program.write_text_settings(ini)
         return program.start(prefix=prefix)
 
     def assert_served(self, port):
