@@ -96,7 +96,7 @@ void Transport::SetStallTimeout(int timeout_ms) {
 bool Transport::WaitReadable(int timeout_ms) {
   if (ssl_) {
     std::lock_guard lock(ssl_lock_);
-    if (SSL_pending(ssl_) > 0) return true;
+    if (SSL_has_pending(ssl_) == 1) return true;  // decrypted, or read but not yet decrypted
   }
   return socket_.WaitReadable(timeout_ms);
 }
