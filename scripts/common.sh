@@ -14,6 +14,8 @@ packages+=(libsystemd-dev libavahi-client-dev dpkg-dev file systemd avahi-daemon
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget
 # tests); a font for its texts; Xvfb to look at the windows without a desktop.
 packages+=(qt6-base-dev fonts-dejavu-core xvfb xauth)
+# clang with its libFuzzer runtime for the fuzz targets (scripts/fuzz).
+packages+=(clang libclang-rt-dev)
 
 ensure_packages() {
   local missing=() p

@@ -40,11 +40,9 @@ void SetParameter(TCommand& cmd, char& field, const char* known, const char* rep
 
 }  // namespace
 
-void CommandPORT(TCommand& cmd) {
-  TFTPServerThread& s = cmd.Session();
-  s.PassiveMode = false;
+std::optional<Endpoint> ParsePortArgument(const std::string& params) {
   std::vector<std::string> fields;
-  std::string rest = cmd.UnparsedParams;
+  std::string rest = params;
   for (int i = 0; i < 5; ++i) {
     auto comma = rest.find(',');
     fields.push_back(rest.substr(0, comma));
@@ -52,14 +50,22 @@ void CommandPORT(TCommand& cmd) {
   }
   const int64_t high = RequireDecimal(fields[4]);
   const int64_t low = RequireDecimal(rest);
-  const std::string host = fields[0] + "." + fields[1] + "." + fields[2] + "." + fields[3];
-  if (high > 255 || low > 255 || host != s.Connection().Peer().address) {
+  if (high > 255 || low > 255) return std::nullopt;
+  return Endpoint{fields[0] + "." + fields[1] + "." + fields[2] + "." + fields[3],
+                  static_cast<uint16_t>(high * 256 + low)};
+}
+
+void CommandPORT(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  s.PassiveMode = false;
+  const std::optional<Endpoint> target = ParsePortArgument(cmd.UnparsedParams);
+  if (!target || target->address != s.Connection().Peer().address) {
     // Never connect anywhere but back to the client itself.
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
     return;
   }
-  s.DataChannelPort = static_cast<uint16_t>(high * 256 + low);
-  s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), host, s.DataChannelPort));
+  s.DataChannelPort = target->port;
+  s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), target->address, s.DataChannelPort));
   Successful(cmd);
 }
 
