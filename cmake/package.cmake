@@ -11,6 +11,7 @@ or without a window as a service of the user's session, and announces itself by 
 Avahi daemon runs.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://ambrel-ftp.example.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # The entries and the unit name the executable under /usr, not under the
 # folder where the package is staged.
 set(CPACK_SET_DESTDIR ON)

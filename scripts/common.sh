@@ -10,7 +10,7 @@ packages+=(libssl-dev openssl)
 # Readiness reported to systemd and the DNS-SD announcement through Avahi;
 # the packager's tools, the service manager's checker, and an Avahi daemon
 # with its message bus and browser for the tests of the system install.
-packages+=(libsystemd-dev libavahi-client-dev dpkg-dev file systemd avahi-daemon avahi-utils dbus-daemon)
+packages+=(libsystemd-dev libavahi-client-dev dpkg-dev file systemd avahi-daemon avahi-utils dbus-daemon iproute2)
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget
 # tests); a font for its texts; Xvfb to look at the windows without a desktop.
 packages+=(qt6-base-dev fonts-dejavu-core xvfb xauth)

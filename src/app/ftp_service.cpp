@@ -1,11 +1,13 @@
 #include "app/ftp_service.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
+#include "ftp/errors.h"
+#include "platform/open_file_limit.h"
 #include "app/tls_setup.h"
 #include "ftp/configured_server.h"
-#include "platform/open_file_limit.h"
 
 namespace app {
 
@@ -22,11 +24,12 @@ int SessionCap(std::size_t open_file_limit) {
 
 }  // namespace
 
-FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
+FtpService::FtpService(AppState& state, binding::Events& events, std::optional<uint16_t> port_override)
     : textSettings_(state.textSettings),
+      port_override_(port_override),
       handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
-  server_.DefaultPort = port;
+  if (port_override) server_.DefaultPort = *port_override;
   const settings::LimitSettings limits = state.textSettings.Get().Limits;
   server_.IdleTimeout = limits.IdleTimeout * 1000;
   server_.DataStallTimeout = limits.DataStallTimeout * 1000;
@@ -34,9 +37,34 @@ FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
   handlers_.Attach(server_);
 }
 
-void FtpService::StartServer() {
-  server_.MaxConnections = SessionCap(platform::RaiseOpenFileLimit());
+void FtpService::Listen(uint16_t port) {
+  server_.Bindings = {{"", port}};
   server_.SetActive(true);
+}
+
+void FtpService::StartServer() {
+  const settings::NetworkSettings network = textSettings_.Get().Network;
+  server_.PassivePortFirst = network.PassivePortFirst;
+  server_.PassivePortLast = network.PassivePortLast;
+  server_.PassiveExternalAddress = network.ExternalAddress;
+  fallback_notice_.clear();
+  server_.MaxConnections = SessionCap(platform::RaiseOpenFileLimit());
+  if (port_override_) {
+    server_.SetActive(true);  // a restart keeps the port it was given
+  } else {
+    const uint16_t port = network.Port != 0 ? network.Port : settings::kStandardPort;
+    try {
+      Listen(port);
+    } catch (const ftp::NetError& e) {
+      if (e.ErrorNumber() != EACCES || port == settings::kFallbackPort) throw;
+      Listen(settings::kFallbackPort);
+      fallback_notice_ = "Port " + std::to_string(port) +
+                         " needs root or the CAP_NET_BIND_SERVICE capability: the server listens on port " +
+                         std::to_string(settings::kFallbackPort) + " instead.";
+    }
+    // The first start settles the port: the standard one where it may be bound.
+    if (network.Port == 0) textSettings_.Update([this](settings::TextSettings& s) { s.Network.Port = Port(); });
+  }
   if (textSettings_.Get().Announce) announcement_ = std::make_unique<DnsSdAnnouncement>(Port());
 }
 

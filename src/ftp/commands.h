@@ -27,6 +27,8 @@ void CommandREIN(TCommand& cmd);
 // channel_commands.cpp
 void CommandPORT(TCommand& cmd);
 void CommandPASV(TCommand& cmd);
+void CommandEPRT(TCommand& cmd);
+void CommandEPSV(TCommand& cmd);
 void CommandTYPE(TCommand& cmd);
 void CommandMODE(TCommand& cmd);
 void CommandSTRU(TCommand& cmd);
@@ -66,6 +68,8 @@ void CommandSIZE(TCommand& cmd);
 void CommandSITE(TCommand& cmd);
 void CommandSYST(TCommand& cmd);
 void CommandFEAT(TCommand& cmd);
+// What FEAT lists, one feature a line, sorted.
+std::vector<std::string> SupportedFeatures(const TFTPServer& server);
 
 // 550 "\"word\" Command not implemented.": the command's event is not set.
 void EventNotSet(TCommand& cmd, const std::string& word);

@@ -29,7 +29,7 @@ class TFTPServer;
 enum class ListStyle;
 
 struct TBinding {
-  std::string IP;  // empty: all local IPv4 addresses
+  std::string IP;  // empty: all local addresses, IPv6 and IPv4
   uint16_t Port = 0;
 };
 
@@ -118,6 +118,12 @@ class TFTPServer : public TFTPServerEvents {
   // Live sessions one client address may hold (0: no limit); a client over
   // it gets MaxConnectionReply, as one over MaxConnections does.
   int MaxConnectionsPerAddress = 0;
+  // Passive data connections listen on a port of this range (both 0: any).
+  uint16_t PassivePortFirst = 0;
+  uint16_t PassivePortLast = 0;
+  // Announced in PASV replies to peers outside the local networks: an IPv4
+  // address or a host name, resolved at each PASV; empty: the local address.
+  std::string PassiveExternalAddress;
   // How long a client may take over a TLS handshake.
   int TlsHandshakeTimeout = 30000;
 

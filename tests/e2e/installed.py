@@ -80,11 +80,18 @@ class Tree:
             raise RuntimeError("program did not start: " + line + self.process.stderr.read())
         self.port = int(line.rsplit(":", 1)[1])
 
-    def client(self):
+    def serve_once(self, exe, *args):
+        """Runs the program, lists the root and fetches music/a.mp3 as a
+        client, and ends the program with SIGTERM: (names, file, exit code)."""
+        self.start(exe, *args)
         ftp = ftplib.FTP()
         ftp.connect("127.0.0.1", self.port, timeout=20)
         ftp.login("anonymous", "x")
-        return ftp
+        names = ftp.nlst()
+        chunks = []
+        ftp.retrbinary("RETR music/a.mp3", chunks.append)
+        ftp.quit()
+        return names, b"".join(chunks), self.stop()
 
     def stop(self):
         if self.process and self.process.poll() is None:

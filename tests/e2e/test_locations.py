@@ -29,15 +29,7 @@ class FileLocations(unittest.TestCase):
         self.state = os.path.join(self.tree.env["XDG_STATE_HOME"], "ambrel-ftp-server")
 
     def serve_and_stop(self, *args):
-        """Runs the program, fetches a file as a client, and ends it with SIGTERM."""
-        self.tree.start(self.exe, *args)
-        ftp = self.tree.client()
-        self.assertEqual(ftp.nlst(), ["music"])
-        chunks = []
-        ftp.retrbinary("RETR music/a.mp3", chunks.append)
-        self.assertEqual(b"".join(chunks), b"la la la")
-        ftp.quit()
-        self.assertEqual(self.tree.stop(), 0)
+        self.assertEqual(self.tree.serve_once(self.exe, *args), (["music"], b"la la la", 0))
 
     def test_a_read_only_folder_keeps_the_files_in_the_xdg_folders(self):
         os.chmod(self.app, 0o555)
