@@ -8,6 +8,7 @@
 
 #include "binding/file_system_binding.h"
 #include "binding/local_files.h"
+#include "binding/share_folder.h"
 #include "binding/virtual_path.h"
 #include "ftp/session.h"
 #include "ftp/stream.h"
@@ -21,11 +22,8 @@ constexpr char kNotTaken[] = "Requested file action not taken.";
 
 [[noreturn]] void NotTaken() { throw std::runtime_error(kNotTaken); }
 
-UploadMode ModeFor(const ftp::TFTPServerThread& session, bool append) {
-  if (session.CreateExclusive) return UploadMode::CreateNew;
-  // STOR after REST resumes an upload: what is already there stays.
-  if (append || session.RestartOffset > 0) return UploadMode::Keep;
-  return UploadMode::Replace;
+UploadMode ModeFor(const ftp::TFTPServerThread& session) {
+  return session.CreateExclusive ? UploadMode::CreateNew : UploadMode::Existing;
 }
 
 }  // namespace
@@ -36,7 +34,8 @@ void FileSystemBinding::FTPServerChangeDirectory(ftp::TFTPServerThread& ASender,
     // Clients rely on CWD failing for a folder that is not there.
     std::string lookup = VDirectory;
     std::optional<MappedPath> mapped = MapVirtualPath(shares_, lookup, 0);
-    if (!mapped || !platform::FolderExists(mapped->LocalPath)) NotTaken();
+    if (!mapped || !platform::FolderExists(mapped->LocalPath) || !OpenInShare(*mapped, O_PATH | O_DIRECTORY).Valid())
+      NotTaken();
   }
   Recorded(ASender, VDirectory);
 }
@@ -46,35 +45,35 @@ void FileSystemBinding::FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, co
   std::string path = AFileName;
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_READ);
   if (!mapped) return;
-  std::unique_ptr<ftp::TStream> stream = OpenForDownload(mapped->LocalPath);
+  std::unique_ptr<ftp::TStream> stream = OpenForDownload(*mapped);
   Recorded(ASender, path);
   VStream = std::move(stream);
 }
 
 void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
-                                           bool AAppend, std::unique_ptr<ftp::TStream>& VStream) {
+                                           bool, std::unique_ptr<ftp::TStream>& VStream) {
   std::string path = AFileName;
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
   if (!mapped) return;
-  std::unique_ptr<ftp::TStream> stream = OpenForUpload(mapped->LocalPath, ModeFor(ASender, AAppend));
+  std::unique_ptr<ftp::TStream> stream = OpenForUpload(*mapped, ModeFor(ASender));
   Recorded(ASender, path);
   VStream = std::move(stream);
 }
 
 void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread& ASender, const std::string& APathName) {
-  std::optional<std::string> local = LocalPathOfTyped(ASender, APathName);
-  if (!local || ::unlink(local->c_str()) != 0) NotTaken();
+  std::optional<NamedEntry> entry = EntryOfTyped(ASender, APathName);
+  if (!entry || ::unlinkat(entry->folder.Get(), entry->name.c_str(), 0) != 0) NotTaken();
 }
 
 void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread& ASender, const std::string& ARenameFromFile,
                                             const std::string& ARenameToFile) {
   std::string reply = "550 Permission denided!";
-  std::optional<std::string> to = LocalPathOfTyped(ASender, ARenameToFile);
+  std::optional<NamedEntry> to = EntryOfTyped(ASender, ARenameToFile);
   // Without RNFR the source would be the working folder itself.
-  std::optional<std::string> from =
-      ARenameFromFile.empty() ? std::nullopt : LocalPathOfTyped(ASender, ARenameFromFile);
+  std::optional<NamedEntry> from = ARenameFromFile.empty() ? std::nullopt : EntryOfTyped(ASender, ARenameFromFile);
   // RENAME_NOREPLACE: the rename fails when the target exists.
-  if (to && from && ::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0)
+  if (to && from &&
+      ::renameat2(from->folder.Get(), from->name.c_str(), to->folder.Get(), to->name.c_str(), RENAME_NOREPLACE) == 0)
     reply = "250 Rename OK";
   ASender.Connection().WriteRaw(reply);  // the engine's bare 250 ends the line
 }
@@ -82,20 +81,22 @@ void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread& ASender, cons
 void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
   std::string path = VDirectory;
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  if (!mapped || ::mkdir(mapped->LocalPath.c_str(), 0755) != 0) NotTaken();
+  std::optional<NamedEntry> entry = mapped ? EntryInShare(*mapped) : std::nullopt;
+  if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) NotTaken();
 }
 
 void FileSystemBinding::FTPServerRemoveDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
   std::string path = VDirectory;
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  if (!mapped || ::rmdir(mapped->LocalPath.c_str()) != 0) NotTaken();
+  std::optional<NamedEntry> entry = mapped ? RemovableEntry(*mapped) : std::nullopt;
+  if (!entry || ::unlinkat(entry->folder.Get(), entry->name.c_str(), AT_REMOVEDIR) != 0) NotTaken();
 }
 
 void FileSystemBinding::FTPServerGetFileSize(ftp::TFTPServerThread&, const std::string& AFilename,
                                              int64_t& VFileSize) {
   std::string path = AFilename;
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_READ);
-  if (mapped) VFileSize = LocalFileSize(mapped->LocalPath);
+  if (mapped) VFileSize = LocalFileSize(*mapped);
 }
 
 }  // namespace binding

@@ -1,5 +1,10 @@
 #include "binding/file_system_binding.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <vector>
+
 #include "binding/virtual_path.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
@@ -29,8 +34,7 @@ void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::stri
   events_.ConnectionsChanged();
 }
 
-std::optional<std::string> FileSystemBinding::LocalPathOfTyped(ftp::TFTPServerThread& session,
-                                                               const std::string& typed) {
+std::optional<NamedEntry> FileSystemBinding::EntryOfTyped(ftp::TFTPServerThread& session, const std::string& typed) {
   // An absolute argument names its own path; joining it to the working
   // directory would act on another file than the client named.
   std::optional<MappedPath> mapped =
@@ -38,7 +42,26 @@ std::optional<std::string> FileSystemBinding::LocalPathOfTyped(ftp::TFTPServerTh
                              : MapVirtualPath(shares_, session.WorkingDir, session.WorkingDir + "/" + typed,
                                               shares::VD_FULLCONTROL);
   if (!mapped) return std::nullopt;
-  return mapped->LocalPath;
+  return RemovableEntry(*mapped);
+}
+
+std::optional<NamedEntry> FileSystemBinding::RemovableEntry(const MappedPath& mapped) const {
+  std::optional<NamedEntry> entry = EntryInShare(mapped);
+  struct stat target {};
+  if (!entry || ::fstatat(entry->folder.Get(), entry->name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0)
+    return entry;  // nothing there to protect
+  // A share's folder may lie inside another share; it stays all the same.
+  std::vector<std::string> folders = shares_.View([](const shares::VirtualDIR& table) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < table.count(); ++i) out.push_back(table.items()[i].path);
+    return out;
+  });
+  for (const std::string& folder : folders) {
+    struct stat share {};
+    if (::stat(folder.c_str(), &share) == 0 && share.st_dev == target.st_dev && share.st_ino == target.st_ino)
+      return std::nullopt;
+  }
+  return entry;
 }
 
 }  // namespace binding

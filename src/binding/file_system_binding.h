@@ -12,6 +12,7 @@
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "binding/events.h"
+#include "binding/share_folder.h"
 #include "shares/guarded_virtual_dir.h"
 
 namespace ftp {
@@ -56,9 +57,12 @@ class FileSystemBinding {
  private:
   void RootListing(ftp::TFTPListItems& listing);
   void FolderListing(std::string path, ftp::TFTPListItems& listing);
-  // The local path of an argument as typed (DELE, RNFR, RNTO): relative
-  // ones are looked up through the working directory.
-  std::optional<std::string> LocalPathOfTyped(ftp::TFTPServerThread& session, const std::string& typed);
+  // The entry an argument names as typed (DELE, RNFR, RNTO): relative ones
+  // are looked up through the working directory. See RemovableEntry.
+  std::optional<NamedEntry> EntryOfTyped(ftp::TFTPServerThread& session, const std::string& typed);
+  // The entry of a path that a client may remove, rename or replace: never
+  // the folder of any share, nor anything outside the share.
+  std::optional<NamedEntry> RemovableEntry(const MappedPath& mapped) const;
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
 
   shares::GuardedVirtualDIR& shares_;

@@ -1,11 +1,13 @@
 // Listings: the shares under "/", and the entries of a folder in a share.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
 #include <vector>
 
 #include "binding/file_system_binding.h"
+#include "binding/share_folder.h"
 #include "binding/virtual_path.h"
 #include "ftp/list_items.h"
 #include "platform/folder_exists.h"
@@ -36,20 +38,33 @@ double ToDateTime(const shares::SystemTime& t) {
   return ftp::EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute) + t.Second / 86400.0;
 }
 
-// The entries of folder whose names match pattern; hidden ones (a leading
-// ".") only when asked for.
-std::vector<Entry> Enumerate(const std::string& folder, const std::string& pattern, bool show_hidden) {
+// What an entry of the folder open as dir shows: a link shows what it leads
+// to, when that lies in the share (folder is the path of dir below the share's
+// folder); nothing for a link that leads out or nowhere.
+bool StatEntry(DIR* dir, const dirent& d, const std::string& share, const std::string& folder, struct stat& st) {
+  if (::fstatat(::dirfd(dir), d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) return true;
+  const platform::UniqueFd target = OpenInShare(share, folder + "/" + d.d_name, O_PATH);
+  return target.Valid() && ::fstat(target.Get(), &st) == 0;
+}
+
+// The entries of folder (below the share's folder) whose names match
+// pattern; hidden ones (a leading ".") only when asked for.
+std::vector<Entry> Enumerate(const std::string& share, const std::string& folder, const std::string& pattern,
+                             bool show_hidden) {
   std::vector<Entry> entries;
+  platform::UniqueFd fd = OpenInShare(share, folder, O_RDONLY | O_DIRECTORY);
   // Closed on every path out, a throwing push_back included.
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fd.Valid() ? ::fdopendir(fd.Get()) : nullptr, ::closedir);
   if (!dir) return entries;
+  fd.Release();  // the stream owns it now
   while (dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
     if (name.front() == '.' && !show_hidden) continue;
     if (!platform::WildcardMatchNoCase(name, pattern)) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir.get()), d->d_name, &st, 0) != 0) continue;  // a dangling link
+    if (!StatEntry(dir.get(), *d, share, folder, st)) continue;
     entries.push_back({name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size),
                        ftp::DateTimeFromTime(st.st_mtime)});
   }
@@ -103,11 +118,11 @@ void FileSystemBinding::FolderListing(std::string path, ftp::TFTPListItems& list
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
   // The folder holding the last component, and entries beginning with it.
-  const std::string& local = mapped->LocalPath;
-  const std::size_t slash = local.rfind('/');
-  const std::string folder = local.substr(0, slash + 1);
-  const std::string pattern = local.substr(slash + 1) + "*";
-  for (const Entry& e : Enumerate(folder, pattern, config_.Get().ShowHiddenFiles))
+  const std::string& inShare = mapped->InShare;
+  const std::size_t slash = inShare.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : inShare.substr(0, slash);
+  const std::string pattern = inShare.substr(slash == std::string::npos ? 0 : slash + 1) + "*";
+  for (const Entry& e : Enumerate(mapped->ShareFolder, folder, pattern, config_.Get().ShowHiddenFiles))
     AddEntry(listing, e, mapped->Permissions);
 }
 

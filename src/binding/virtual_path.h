@@ -14,6 +14,8 @@ namespace binding {
 struct MappedPath {
   std::string LocalPath;
   std::string Permissions;  // of the share that holds the path
+  std::string ShareFolder;  // the share's own folder
+  std::string InShare;      // the path below ShareFolder; "" for the folder itself
 };
 
 // Both forms find the share through a lookup path and map a target path.

@@ -17,6 +17,8 @@ bool ParseDecimal(const std::string& text, int64_t& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+bool DataPortAllowed(int64_t port) { return port >= 1024 && port <= 65535; }
+
 namespace {
 
 // A malformed number ends the session, as any error without a reply code.
@@ -115,6 +117,7 @@ void CommandEPRT(TCommand& cmd) {
   if (!host) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
   // Never connect anywhere but back to the client itself.
   if (*host != s.Connection().Peer().address) return cmd.Reply.SetReply(kSyntaxError, text::kIllegalEprt);
+  if (!DataPortAllowed(port)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
   s.PassiveMode = false;
   ActiveChannel(s, *host, static_cast<uint16_t>(port));
   Successful(cmd);
@@ -162,6 +165,7 @@ void CommandPORT(TCommand& cmd) {
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
     return;
   }
+  if (!DataPortAllowed(target->port)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
   ActiveChannel(s, target->address, target->port);
   Successful(cmd);
 }

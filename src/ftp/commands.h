@@ -74,6 +74,11 @@ std::vector<std::string> SupportedFeatures(const TFTPServer& server);
 // 550 "\"word\" Command not implemented.": the command's event is not set.
 void EventNotSet(TCommand& cmd, const std::string& word);
 
+// Whether the server may open a data connection to this port of the client
+// (PORT and EPRT): never to a privileged port, which would let a client aim
+// the server at the services of its host.
+bool DataPortAllowed(int64_t port);
+
 // Decimal parsing of command parameters: nothing but digits, no sign.
 bool ParseDecimal(const std::string& text, int64_t& value);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "ftp/control_connection.h"
 #include "ftp/errors.h"
@@ -72,13 +73,15 @@ bool TDataChannelThread::Finished() const {
   return state_ == State::Finished;
 }
 
-void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream) {
+void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected) {
   stream_ = std::move(stream);
+  once_connected_ = std::move(once_connected);
   lines_.clear();
 }
 
 void TDataChannelThread::SetPayload(std::vector<std::string> lines) {
   stream_.reset();
+  once_connected_ = nullptr;
   lines_ = std::move(lines);
 }
 
@@ -92,6 +95,7 @@ void TDataChannelThread::OpenDataConnection() {
     if (StallTimeout > 0) data_->SetStallTimeout(StallTimeout);
   } catch (const std::exception& e) {
     stream_.reset();
+    once_connected_ = nullptr;
     lines_.clear();
     CloseData();
     if (dynamic_cast<const TlsError*>(&e))
@@ -163,6 +167,7 @@ void TDataChannelThread::Run() {
 }
 
 void TDataChannelThread::Transfer() {
+  if (auto prepare = std::exchange(once_connected_, nullptr); prepare && stream_) prepare(*stream_);
   if (!stream_)
     SendLines();
   else if (Direction == TDirection::Send)

@@ -50,7 +50,9 @@ class TDataChannelThread {
   bool Finished() const;
 
   // Hands over what to transfer; the channel owns it until the transfer ends.
-  void SetPayload(std::unique_ptr<TStream> stream);
+  // once_connected runs on the stream when the data connection is open,
+  // before the first byte moves.
+  void SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected = {});
   void SetPayload(std::vector<std::string> lines);
   // An upload that fails keeps at least this many bytes of the target.
   void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
@@ -98,6 +100,7 @@ class TDataChannelThread {
   Socket listener_;
   std::unique_ptr<Transport> data_;
   std::unique_ptr<TStream> stream_;
+  std::function<void(TStream&)> once_connected_;
   std::vector<std::string> lines_;
   int64_t keep_size_ = -1;
 

@@ -70,6 +70,7 @@ inline constexpr char kActionNotTaken[] = "Requested file action not taken.";
 inline constexpr char kIsWorkingDirectory[] = "\"%s\" is working directory.";
 inline constexpr char kEnteringPassive[] = "Entering Passive Mode (%s).";
 inline constexpr char kIllegalPort[] = "Illegal PORT command.";
+inline constexpr char kPrivilegedPort[] = "Command not implemented for that parameter: ports below 1024 are refused.";
 inline constexpr char kIllegalEprt[] = "Illegal EPRT command: data connections go to the client's own address.";
 inline constexpr char kEnteringExtendedPassive[] = "Entering Extended Passive Mode (|||%s|).";
 inline constexpr char kSyntaxErrorInParameters[] = "Syntax error in parameters or arguments.";

@@ -32,10 +32,10 @@ bool HasChannel(TCommand& cmd) {
 }
 
 // Sends the preliminary reply, opens the data connection and starts the worker.
-template <typename Payload>
-void StartTransfer(TCommand& cmd, Payload payload, TDirection direction, int preliminary_code) {
+template <typename... Payload>
+void StartTransfer(TCommand& cmd, TDirection direction, int preliminary_code, Payload&&... payload) {
   TDataChannelThread* channel = cmd.Session().DataChannel.get();
-  channel->SetPayload(std::move(payload));
+  channel->SetPayload(std::forward<Payload>(payload)...);
   channel->Protection = cmd.Session().DataProtection();
   channel->SuccessReply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
   channel->FailureReply.SetReply(kTransferAborted, text::kConnectionClosedAbnormally);
@@ -87,15 +87,18 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   std::unique_ptr<TStream> stream = OpenUpload(cmd, append, unique);
   if (!stream) return LocalError(cmd);
   const int64_t existing = stream->Size();
-  if (append) {
-    stream->SetPosition(existing);  // ALLO never cuts or pads what is there
-  } else {
-    if (s.AllocationSize > 0) stream->SetSize(s.AllocationSize);
-    stream->SetPosition(s.RestartOffset);
-    s.RestartOffset = 0;
-  }
-  s.DataChannel->KeepSizeOnFailure(existing);
-  StartTransfer(cmd, std::move(stream), TDirection::Receive, kOpeningDataConnection);
+  const bool keep = append || s.RestartOffset > 0;  // STOR after REST resumes
+  const int64_t allocate = append ? 0 : s.AllocationSize;  // ALLO never cuts or pads what APPE extends
+  stream->SetPosition(append ? existing : s.RestartOffset);
+  s.RestartOffset = 0;
+  s.DataChannel->KeepSizeOnFailure(keep ? existing : 0);
+  // Emptied and allocated only once the client is connected: an upload whose
+  // data connection never comes leaves the file as it was.
+  auto once_connected = [keep, allocate](TStream& file) {
+    if (!keep) file.SetSize(0);
+    if (allocate > 0) file.SetSize(allocate);
+  };
+  StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
 }
 
 // Fills lines with the listing of path: long lines, or bare names.
@@ -124,7 +127,7 @@ void Listing(TCommand& cmd, bool long_lines) {
   } catch (...) {
     failure = std::current_exception();  // still sent, then it ends the session
   }
-  StartTransfer(cmd, std::move(lines), TDirection::Send, kFileStatusOkOpening);
+  StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, std::move(lines));
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -139,7 +142,7 @@ void CommandRETR(TCommand& cmd) {
   if (!stream) return LocalError(cmd);
   stream->SetPosition(s.RestartOffset);
   s.RestartOffset = 0;
-  StartTransfer(cmd, std::move(stream), TDirection::Send, kOpeningDataConnection);
+  StartTransfer(cmd, TDirection::Send, kOpeningDataConnection, std::move(stream));
 }
 
 void CommandSTOR(TCommand& cmd) { Upload(cmd, false, false); }

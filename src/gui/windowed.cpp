@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
+#include "gui/desktop.h"
 #include "gui/tray/tray_notify_icon.h"
 #include "gui/dialogs/share_dialog.h"
 #include "gui/window/main_window.h"
@@ -43,6 +44,12 @@ void ShowStartupBalloon(app::AppState& state, TrayIcon& tray) {
   state.config.Update([](settings::FTPServerConfig& c) { c.StartupBaloon = 0; });
 }
 
+// An error that ends the program, on standard error and in a box.
+void ShowError(const std::exception& e) {
+  std::fprintf(stderr, "%s\n", e.what());
+  QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+}
+
 }  // namespace
 
 int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, std::optional<uint16_t> port) {
@@ -50,7 +57,16 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   app::AppState state;
-  app::StartupOutcome start = app::StartUp(state, args, [&](const std::string& f) { return AddShareWithDialog(state, f); });
+  state.ReportSaveError = [](const std::string& message) {
+    TheDesktop().Warning(QApplication::applicationName(), QString::fromLocal8Bit(message.c_str()));
+  };
+  app::StartupOutcome start;
+  try {
+    start = app::StartUp(state, args, [&](const std::string& f) { return AddShareWithDialog(state, f); });
+  } catch (const std::runtime_error& e) {
+    ShowError(e);
+    return 1;
+  }
   if (!start.run) return 0;
 
   TrayIcon tray(std::make_unique<DesktopNotifyIcon>());  // outlives the window's sessions
@@ -73,8 +89,7 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   try {
     window.StartServer();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+    ShowError(e);
     return 1;  // the settings file is not written
   }
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", window.ListeningPort());

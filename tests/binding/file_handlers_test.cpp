@@ -1,5 +1,7 @@
 // The file-system handlers over real shares, driven over real sockets.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -111,6 +113,42 @@ TEST_F(Rights, ResumedUploadKeepsWhatIsThere) {
   EXPECT_EQ(data.Read("inbox/part.bin"), "01234567");
   Upload(c, "STOR /inbox/part.bin", "new");  // without REST: replaced
   EXPECT_EQ(data.Read("inbox/part.bin"), "new");
+}
+
+// A port on which nothing listens: bound for a moment, never listened on.
+uint16_t ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(Rights, UploadWhoseDataConnectionFailsLeavesTheFileAsItWas) {
+  data.Write("inbox/keep.txt", "precious");
+  server.DataConnectionTimeout = 300;
+  FtpClient c;
+  OpenLoggedIn(c);
+  const uint16_t port = ClosedPort();
+  const std::string port_line = "PORT 127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256);
+  for (const char* allocation : {"", "ALLO 5000000000"}) {
+    for (const char* upload : {"STOR", "APPE"}) {
+      if (*allocation) c.Command(allocation);
+      ASSERT_EQ(c.Command(port_line).code, 200);
+      EXPECT_EQ(c.Command(std::string(upload) + " /inbox/keep.txt").code, 150);
+      EXPECT_EQ(c.Read().code, 426) << upload << " " << allocation;
+      c.Command("PASV");  // a passive client that never comes
+      EXPECT_EQ(c.Command(std::string(upload) + " /inbox/keep.txt").code, 150);
+      EXPECT_EQ(c.Read().code, 426) << upload << " " << allocation;
+      ASSERT_EQ(fs::file_size(data / "inbox/keep.txt"), 8u) << upload << " " << allocation;
+      EXPECT_EQ(data.Read("inbox/keep.txt"), "precious");
+    }
+  }
+  EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
 class Listings : public BindingTest {

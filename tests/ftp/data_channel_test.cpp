@@ -95,6 +95,16 @@ TEST_F(DataChannel, PortToAnotherHostIsRefused) {
   EXPECT_TRUE(c.ClosedBy());
 }
 
+TEST_F(DataChannel, PortToAPrivilegedPortIsRefused) {
+  root.Write("f.txt", "x");
+  FtpClient c;
+  OpenLoggedIn(c);
+  for (const char* line : {"PORT 127,0,0,1,0,21", "PORT 127,0,0,1,3,255", "PORT 127,0,0,1,0,0", "EPRT |1|127.0.0.1|21|"})
+    EXPECT_EQ(c.Command(line).code, 504) << line;
+  EXPECT_EQ(c.Command("RETR f.txt").code, 425);  // no channel was made
+  EXPECT_EQ(c.Command("PORT 127,0,0,1,4,0").code, 200);  // 1024 is the first port allowed
+}
+
 TEST_F(DataChannel, UploadWithoutChannelLeavesTheFileAlone) {
   root.Write("keep.txt", "precious");
   FtpClient c;

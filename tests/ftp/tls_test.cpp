@@ -257,6 +257,16 @@ TEST_F(Tls, BrokenHandshakesEndOnlyTheirSession) {
   OpenProtected(healthy);
 }
 
+TEST_F(Tls, GarbageAfterTheHandshakeEndsTheSession) {
+  FtpClient c;
+  Open(c);
+  c.StartTls();
+  c.Login();
+  ::send(c.Fd(), "PWD\r\n", 5, MSG_NOSIGNAL);  // plain text where records belong
+  EXPECT_TRUE(events.WaitFor("disconnect"));
+  EXPECT_EQ(server.SessionCount(), 0u);
+}
+
 TEST_F(Tls, StalledHandshakeTimesOut) {
   server.TlsHandshakeTimeout = 300;
   FtpClient c;
