@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "platform/unique_fd.h"
 #include "platform/utf8.h"
 
 namespace binding {
@@ -36,15 +35,6 @@ std::string Logged(const std::string& line) {
   return Printable(std::move(cut)) + "... [" + std::to_string(left_out) + " more bytes]";
 }
 
-platform::UniqueFd OpenForAppend(const std::string& file) {
-  return platform::UniqueFd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-}
-
-int64_t SizeOf(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
-}
-
 }  // namespace
 
 std::string FormatLogLine(const std::tm& t, const std::string& ip, const std::string& line) {
@@ -54,28 +44,66 @@ std::string FormatLogLine(const std::tm& t, const std::string& ip, const std::st
   return std::string(stamp) + " - " + ip + " >> " + Logged(line) + "\r\n";
 }
 
-bool ActivityLog::WriteLogLine(const std::string& file, const std::string& ip, const std::string& line) {
+ActivityLog::Written ActivityLog::WriteLogLine(const settings::GuardedConfig& config, const std::string& ip,
+                                               const std::string& line) {
   const std::time_t now = std::time(nullptr);
+  std::lock_guard lock(lock_);
+  if (config.Generation() != settings_seen_) ReadSettings(config);
+  if (!enabled_) return Written::No;
+  const bool start = !file_.Valid() || !StillNamed(now);
+  if (start) Open();
+  if (!file_.Valid()) return Written::No;
   std::tm local{};
   localtime_r(&now, &local);
   const std::string text = FormatLogLine(local, ip, line);
-
-  std::lock_guard lock(lock_);
-  platform::UniqueFd fd = OpenForAppend(file);
-  if (!fd.Valid()) return false;
-  const int64_t size = SizeOf(fd.Get());
-  if (max_size_ > 0 && size > 0 && size + static_cast<int64_t>(text.size()) > max_size_ &&
-      ::rename(file.c_str(), (file + ".1").c_str()) == 0) {
-    fd = OpenForAppend(file);
-    if (!fd.Valid()) return false;
+  if (max_size_ > 0 && size_ > 0 && size_ + static_cast<int64_t>(text.size()) > max_size_ &&
+      ::rename(path_.c_str(), (path_ + ".1").c_str()) == 0) {
+    Open();
+    if (!file_.Valid()) return Written::No;
   }
   // O_APPEND: a whole line lands at the end even when another program appends too.
-  return ::write(fd.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (::write(file_.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return Written::No;
+  size_ += static_cast<int64_t>(text.size());
+  return start ? Written::FileStarted : Written::Appended;
+}
+
+void ActivityLog::DeleteFile(const std::string& path) {
+  std::lock_guard lock(lock_);
+  ::unlink(path.c_str());
+  if (path == path_) file_.Reset();
 }
 
 void ActivityLog::SetMaxSize(int64_t bytes) {
   std::lock_guard lock(lock_);
   max_size_ = bytes;
+}
+
+void ActivityLog::ReadSettings(const settings::GuardedConfig& config) {
+  settings_seen_ = config.Generation();  // first: a change after it is read next time
+  const settings::FTPServerConfig now = config.Get();
+  enabled_ = now.LoggingToFile != 0;
+  std::string path = settings::FieldText(now.LogFile);
+  if (path != path_ || !enabled_) file_.Reset();
+  path_ = std::move(path);
+}
+
+// Whether the open file is still the one the path names; looked at once a
+// second at most, so that a line costs no more than its write.
+bool ActivityLog::StillNamed(std::time_t now) {
+  if (now == checked_) return true;
+  checked_ = now;
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+void ActivityLog::Open() {
+  file_.Reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  struct stat st {};
+  if (file_.Valid() && ::fstat(file_.Get(), &st) == 0) {
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    size_ = st.st_size;
+  }
 }
 
 }  // namespace binding

@@ -23,9 +23,8 @@ void FileSystemBinding::FTPServerBeforeCommandHandler(ftp::TFTPServer&, const st
 }
 
 void FileSystemBinding::WriteLogLine(const std::string& ip, const std::string& line) {
-  const settings::FTPServerConfig config = config_.Get();
-  if (!config.LoggingToFile) return;
-  if (log_.WriteLogLine(settings::FieldText(config.LogFile), ip, line)) events_.LogLineWritten();
+  // Told once per opening of the file: the log buttons need no more.
+  if (log_.WriteLogLine(config_, ip, line) == ActivityLog::Written::FileStarted) events_.LogLineWritten();
 }
 
 }  // namespace binding

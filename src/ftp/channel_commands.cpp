@@ -64,7 +64,7 @@ bool OpenPassiveChannel(TCommand& cmd) {
   try {
     s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(
         s.Connection(), s.Connection().Local().address, server.PassivePortFirst, server.PassivePortLast,
-        s.Connection().Peer().address, server.DataConnectionTimeout));
+        s.Connection().Peer().address, server.DataConnectionTimeout, server.ListenQueue));
   } catch (const NetError&) {
     cmd.Reply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
     return false;

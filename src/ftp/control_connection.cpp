@@ -13,15 +13,14 @@ namespace {
 
 constexpr int kCloseNotifyWaitMs = 100;
 
-// Clients send ABOR as urgent data; keep those bytes in the command stream.
-Socket WithUrgentDataInline(Socket socket) {
-  socket.KeepUrgentDataInline();
+Socket WithControlOptions(Socket socket) {
+  socket.SetControlOptions();
   return socket;
 }
 
 }  // namespace
 
-TControlConnection::TControlConnection(Socket socket) : transport_(WithUrgentDataInline(std::move(socket))) {
+TControlConnection::TControlConnection(Socket socket) : transport_(WithControlOptions(std::move(socket))) {
   peer_ = transport_.Peer();
   local_ = transport_.Local();
 }

@@ -21,14 +21,13 @@ constexpr int64_t kSendFileStep = 1 << 20;
 // fewer calls, and it costs only while a transfer runs.
 constexpr std::size_t kTlsBufferSize = 256 * 1024;
 constexpr int kCloseNotifyWaitMs = 1000;
-constexpr int kPassiveBacklog = 15;
 
 // Listens on a free port of first..last (both 0: any), trying them from a
 // random one on so that sessions spread over the range.
-uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t first, uint16_t last) {
+uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t first, uint16_t last, int queue) {
   if (first == 0) {
     const uint16_t port = socket.Bind(address, 0);
-    socket.Listen(kPassiveBacklog);
+    socket.Listen(queue);
     return port;
   }
   thread_local std::minstd_rand draw(std::random_device{}());
@@ -38,7 +37,7 @@ uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t firs
     const auto port = static_cast<uint16_t>(first + (start + i) % count);
     try {
       socket.Bind(address, port);
-      socket.Listen(kPassiveBacklog);  // in the same step: a bound port is taken only once it listens
+      socket.Listen(queue);  // in the same step: a bound port is taken only once it listens
       return port;
     } catch (const NetError& e) {
       if (e.ErrorNumber() != EADDRINUSE) throw;
@@ -55,10 +54,10 @@ TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string 
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::string& address,
                                        uint16_t first_port, uint16_t last_port, std::string allowed_peer,
-                                       int accept_timeout_ms)
+                                       int accept_timeout_ms, int listen_queue)
     : control_(control), passive_(true), host_(std::move(allowed_peer)), accept_timeout_ms_(accept_timeout_ms) {
   listener_ = Socket::CreateTcp(address);
-  port_ = ListenInRange(listener_, address, first_port, last_port);
+  port_ = ListenInRange(listener_, address, first_port, last_port, listen_queue);
 }
 
 TDataChannelThread::~TDataChannelThread() { Finish(false); }
@@ -76,13 +75,13 @@ bool TDataChannelThread::Finished() const {
 void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected) {
   stream_ = std::move(stream);
   once_connected_ = std::move(once_connected);
-  lines_.clear();
+  listing_.clear();
 }
 
-void TDataChannelThread::SetPayload(std::vector<std::string> lines) {
+void TDataChannelThread::SetPayload(std::string listing) {
   stream_.reset();
   once_connected_ = nullptr;
-  lines_ = std::move(lines);
+  listing_ = std::move(listing);
 }
 
 void TDataChannelThread::OpenDataConnection() {
@@ -96,7 +95,7 @@ void TDataChannelThread::OpenDataConnection() {
   } catch (const std::exception& e) {
     stream_.reset();
     once_connected_ = nullptr;
-    lines_.clear();
+    listing_.clear();
     CloseData();
     if (dynamic_cast<const TlsError*>(&e))
       control_.WriteReply(TRFCReply(kCantOpenDataConnection, e.what()));
@@ -169,7 +168,7 @@ void TDataChannelThread::Run() {
 void TDataChannelThread::Transfer() {
   if (auto prepare = std::exchange(once_connected_, nullptr); prepare && stream_) prepare(*stream_);
   if (!stream_)
-    SendLines();
+    SendListing();
   else if (Direction == TDirection::Send)
     SendStream();
   else
@@ -196,20 +195,21 @@ void TDataChannelThread::SendStream() {
 }
 
 void TDataChannelThread::ReceiveStream() {
-  std::vector<char> buffer(BufferSize());
-  while (std::size_t n = data_->Receive(buffer.data(), buffer.size())) stream_->Write(buffer.data(), n);
+  const int fd = stream_->Handle();
+  if (fd >= 0 && data_->CanSplice()) {
+    // Into a file: spliced through a pipe, the bytes skip the copy to user space.
+    SplicePipe pipe;
+    int64_t position = stream_->Position();
+    while (data_->SpliceToFile(pipe, fd, &position, pipe.Capacity())) stream_->SetPosition(position);
+  } else {
+    std::vector<char> buffer(BufferSize());
+    while (std::size_t n = data_->Receive(buffer.data(), buffer.size())) stream_->Write(buffer.data(), n);
+  }
   const int64_t reached = stream_->Position();
   if (stream_->Size() > reached) stream_->SetSize(reached);
 }
 
-void TDataChannelThread::SendLines() {
-  std::string text;
-  for (const auto& line : lines_) {
-    text += line;
-    text += "\r\n";
-  }
-  data_->SendAll(text.data(), text.size());
-}
+void TDataChannelThread::SendListing() { data_->SendAll(listing_.data(), listing_.size()); }
 
 void TDataChannelThread::EndTransfer(bool ok) {
   if (!ok && stream_ && Direction == TDirection::Receive) {
@@ -221,7 +221,7 @@ void TDataChannelThread::EndTransfer(bool ok) {
     }
   }
   stream_.reset();  // closes the file before the client hears 226
-  lines_.clear();
+  listing_.clear();
 
   if (ok && data_) data_->CloseNotify(kCloseNotifyWaitMs);
   std::lock_guard lock(state_lock_);

@@ -85,7 +85,10 @@ void TFTPServer::Activate() {
     listener->binding = binding;
     bound.push_back(std::move(listener));
   }
-  for (auto& listener : bound) listener->socket.Listen(ListenQueue);
+  for (auto& listener : bound) {
+    listener->socket.Listen(ListenQueue);
+    listener->socket.SetNonBlocking();  // AcceptPending stops when the queue is empty
+  }
   for (auto& listener : bound) {
     Listener* l = listener.get();
     l->thread = std::thread([this, l] { ListenLoop(*l); });
@@ -120,13 +123,23 @@ void TFTPServer::ListenLoop(Listener& listener) {
   while (!listener.stop) {
     JoinFinishedSessions();
     try {
-      if (listener.socket.WaitReadable(kAcceptPollMs)) Accept(listener.socket.Accept());
+      if (listener.socket.WaitReadable(kAcceptPollMs)) AcceptPending(listener);
     } catch (const NetError& e) {
       if (OnListenException) OnListenException(e);
       if (OutOfDescriptors(e)) std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptBackoffMs));
     } catch (const std::exception& e) {
       if (OnListenException) OnListenException(e);
     }
+  }
+}
+
+// Takes every connection waiting in the queue, so that a crowd of clients
+// connecting at once is served in one wake.
+void TFTPServer::AcceptPending(Listener& listener) {
+  while (!listener.stop) {
+    Socket client = listener.socket.TryAccept();
+    if (!client.IsValid()) return;
+    Accept(std::move(client));
   }
 }
 

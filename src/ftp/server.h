@@ -97,7 +97,7 @@ class TFTPServer : public TFTPServerEvents {
   // Settings. Change them only while the engine is inactive.
   uint16_t DefaultPort = 21;
   std::vector<TBinding> Bindings;  // after activation: the ports actually bound
-  int ListenQueue = 15;
+  int ListenQueue = 15;  // of the control listeners and of PASV listeners
   int MaxConnections = 0;
   TRFCReply MaxConnectionReply;
   int TerminateWaitTime = 5000;
@@ -158,6 +158,7 @@ class TFTPServer : public TFTPServerEvents {
   void Activate();
   void Deactivate();
   void ListenLoop(Listener& listener);
+  void AcceptPending(Listener& listener);
   void Accept(Socket client);
   bool OverLimits(const TFTPServerThread& session) const;  // under sessions_lock_
   void SessionEnded(TFTPServerThread* session);

@@ -101,8 +101,9 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
 }
 
-// Fills lines with the listing of path: long lines, or bare names.
-void BuildListing(TFTPServerThread& s, std::string path, bool long_lines, std::vector<std::string>& lines) {
+// Appends the listing of path to text, each line ending in CR LF: long
+// lines, or bare names.
+void BuildListing(TFTPServerThread& s, std::string path, bool long_lines, std::string& text) {
   TFTPServer& server = s.Server();
   if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
   TFTPListItems items;
@@ -114,20 +115,22 @@ void BuildListing(TFTPServerThread& s, std::string path, bool long_lines, std::v
   if (server.OnGetCustomListFormat)
     custom = [&server](const TFTPListItem& item, std::string& text) { server.OnGetCustomListFormat(server, item, text); };
   const TCalendarDay today = LocalToday();
-  for (std::size_t i = 0; i < items.Count(); ++i)
-    lines.push_back(long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName);
+  for (std::size_t i = 0; i < items.Count(); ++i) {
+    text += long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName;
+    text += "\r\n";
+  }
 }
 
 void Listing(TCommand& cmd, bool long_lines) {
   if (!HasChannel(cmd)) return;
-  std::vector<std::string> lines;
+  std::string listing;
   std::exception_ptr failure;
   try {
-    BuildListing(cmd.Session(), ResolvedParam(cmd, cmd.UnparsedParams), long_lines, lines);
+    BuildListing(cmd.Session(), ResolvedParam(cmd, cmd.UnparsedParams), long_lines, listing);
   } catch (...) {
     failure = std::current_exception();  // still sent, then it ends the session
   }
-  StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, std::move(lines));
+  StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, std::move(listing));
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -154,14 +157,12 @@ void CommandNLST(TCommand& cmd) { Listing(cmd, false); }
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   std::string out = std::to_string(kSystemStatus) + "-" + text::kFileStatusOk + "\r\n";
-  std::vector<std::string> lines;
   std::exception_ptr failure;
   try {
-    BuildListing(s, ResolvedParam(cmd, cmd.UnparsedParams), true, lines);
+    BuildListing(s, ResolvedParam(cmd, cmd.UnparsedParams), true, out);
   } catch (...) {
     failure = std::current_exception();
   }
-  for (const auto& line : lines) out += line + "\r\n";
   if (!failure) out += std::to_string(kSystemStatus) + " End of Status\r\n";
   s.Connection().WriteRaw(out);
   if (failure) std::rethrow_exception(failure);

@@ -44,6 +44,12 @@ class Transport {
   bool CanSendFile() const;
   // Zero-copy send from a file descriptor; see Socket::SendFile.
   std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count);
+  // Whether SpliceToFile works here: plain connections only.
+  bool CanSplice() const { return ssl_ == nullptr; }
+  // Zero-copy receive into a file; see Socket::SpliceToFile.
+  std::size_t SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset, std::size_t count) {
+    return socket_.SpliceToFile(pipe, file_fd, offset, count);
+  }
 
   // Says goodbye at the TLS level (close_notify), waiting at most
   // timeout_ms for room to send it, and only if no other thread is inside

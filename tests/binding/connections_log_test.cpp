@@ -1,10 +1,13 @@
 // The connection table and the activity log line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "binding/activity_log.h"
 #include "binding/connections.h"
+#include "settings/guarded_config.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -82,24 +85,65 @@ TEST(ActivityLog, LineFormat) {
     EXPECT_EQ(binding::FormatLogLine(t, "192.168.0.7", c.line), "05-03-2004 14:07:09 - 192.168.0.7 >> " + c.logged + "\r\n");
 }
 
-TEST(ActivityLog, AppendsAndDropsWhenUnopenable) {
+class ActivityLogFile : public ::testing::Test {
+ protected:
+  binding::ActivityLog::Written Write(const std::string& line) { return log.WriteLogLine(config, "1.2.3.4", line); }
+  void LogTo(const std::string& name, bool on = true) {
+    config.Update([&](settings::FTPServerConfig& c) {
+      c.LoggingToFile = on;
+      settings::SetFieldText(c.LogFile, (dir / name).string());
+    });
+  }
   TempFolder dir;
+  settings::GuardedConfig config;
   binding::ActivityLog log;
-  const std::string file = (dir / "a.log").string();
-  EXPECT_TRUE(log.WriteLogLine(file, "1.2.3.4", "NOOP"));
-  EXPECT_TRUE(log.WriteLogLine(file, "1.2.3.4", "QUIT"));
+};
+
+using Written = binding::ActivityLog::Written;
+
+TEST_F(ActivityLogFile, AppendsAndFollowsTheSettings) {
+  LogTo("a.log", false);
+  EXPECT_EQ(Write("NOOP"), Written::No);
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.log"));
+
+  dir.Write("a.log", "kept\r\n");
+  LogTo("a.log");
+  EXPECT_EQ(Write("NOOP"), Written::FileStarted);  // told once per opening
+  EXPECT_EQ(Write("QUIT"), Written::Appended);
   const std::string text = dir.Read("a.log");
+  EXPECT_EQ(text.rfind("kept\r\n", 0), 0u);
   EXPECT_NE(text.find("1.2.3.4 >> NOOP\r\n"), std::string::npos);
   EXPECT_EQ(text.rfind("1.2.3.4 >> QUIT\r\n"), text.size() - 17);
-  EXPECT_FALSE(log.WriteLogLine((dir / "missing/a.log").string(), "1.2.3.4", "NOOP"));
+
+  LogTo("b.log");  // a new name takes effect with the next line
+  EXPECT_EQ(Write("PWD"), Written::FileStarted);
+  EXPECT_EQ(dir.Read("a.log"), text);
+  EXPECT_NE(dir.Read("b.log").find(">> PWD\r\n"), std::string::npos);
+
+  LogTo("missing/c.log");
+  EXPECT_EQ(Write("NOOP"), Written::No);
 }
 
-TEST(ActivityLog, RotatesAtTheMaximumSizeKeepingOneOldFile) {
-  TempFolder dir;
-  binding::ActivityLog log;
+TEST_F(ActivityLogFile, ADeletedFileStartsAgain) {
+  LogTo("a.log");
+  EXPECT_EQ(Write("ONE"), Written::FileStarted);
+  log.DeleteFile((dir / "a.log").string());
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.log"));
+  EXPECT_EQ(Write("TWO"), Written::FileStarted);
+  EXPECT_EQ(dir.Read("a.log").find(">> ONE"), std::string::npos);
+
+  EXPECT_EQ(Write("TWO AGAIN"), Written::Appended);
+  // Deleted by another program: noticed within a second.
+  std::filesystem::remove(dir / "a.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(Write("THREE"), Written::FileStarted);
+  EXPECT_NE(dir.Read("a.log").find(">> THREE\r\n"), std::string::npos);
+}
+
+TEST_F(ActivityLogFile, RotatesAtTheMaximumSizeKeepingOneOldFile) {
+  LogTo("a.log");
   log.SetMaxSize(200);
-  const std::string file = (dir / "a.log").string();
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(log.WriteLogLine(file, "1.2.3.4", "NOOP " + std::to_string(i)));
+  for (int i = 0; i < 20; ++i) ASSERT_NE(Write("NOOP " + std::to_string(i)), Written::No);
   // Each line is 41 or 42 bytes: four fit into a file of 200, so lines 16 to
   // 19 are in the file and 12 to 15 in the old one.
   const std::string current = dir.Read("a.log"), old = dir.Read("a.log.1");
@@ -113,7 +157,7 @@ TEST(ActivityLog, RotatesAtTheMaximumSizeKeepingOneOldFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "a.log.2"));
   // Without a maximum the file only grows.
   log.SetMaxSize(0);
-  for (int i = 0; i < 10; ++i) log.WriteLogLine(file, "1.2.3.4", "NOOP");
+  for (int i = 0; i < 10; ++i) Write("NOOP");
   EXPECT_GT(dir.Read("a.log").size(), 300u);
 }
 

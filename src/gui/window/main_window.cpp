@@ -41,7 +41,7 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
       pcConfigMenu(new QStackedWidget(this)),
       tsShares(new SharesPage(state, pcConfigMenu)),
       tsConnections(new ConnectionsPage(state.connections, pcConfigMenu)),
-      tsOptions(new OptionsPage(state.config, pcConfigMenu)),
+      tsOptions(new OptionsPage(state.config, state.log, pcConfigMenu)),
       tsAbout(new AboutPage(pcConfigMenu)),
       bOK(new QPushButton(this)),
       bCancel(new QPushButton(this)),
@@ -224,8 +224,17 @@ void TfFTPServerMain::miExitClick() {
   emit ExitRequested();
 }
 
+// Sessions report every change; while one refill waits in the queue, the
+// changes after it are shown by that refill too.
 void TfFTPServerMain::ConnectionsChanged() {
-  QMetaObject::invokeMethod(this, [this] { tsConnections->FillConnectionsList(); }, Qt::QueuedConnection);
+  if (connections_refill_queued_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        connections_refill_queued_ = false;  // before reading the table: a later change queues again
+        tsConnections->FillConnectionsList();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfFTPServerMain::SharesChanged() {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -96,6 +97,8 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void miExitClick();
 
   app::AppState& state_;
+  // A refill of the connections page is queued: further changes ride on it.
+  std::atomic<bool> connections_refill_queued_{false};
   gui::TrayBalloon& tray_;
   // Last: stopped, with every session ended, before the rest goes.
   app::FtpService FTPServer;
