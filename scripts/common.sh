@@ -16,6 +16,8 @@ packages+=(libsystemd-dev libavahi-client-dev dpkg-dev file systemd avahi-daemon
 packages+=(qt6-base-dev fonts-dejavu-core xvfb xauth)
 # QR codes of the server's address in the window (for phones).
 packages+=(libqrcodegencpp-dev)
+# clang with its libFuzzer runtime for the fuzz targets (scripts/fuzz).
+packages+=(clang libclang-rt-dev)
 
 ensure_packages() {
   local missing=() p

@@ -23,6 +23,7 @@ void AppState::Load() {
   }
   config.Set(record);
   textSettings.Set(settings::ReadTextSettings(textSettingsFile));
+  log.SetMaxSize(textSettings.Get().Limits.LogMaxSize);
 }
 
 void AppState::SaveShares() const {

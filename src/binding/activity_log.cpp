@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace binding {
 
 namespace {
@@ -25,14 +27,21 @@ std::string Printable(std::string text) {
   return text;
 }
 
+std::string Logged(const std::string& line) {
+  if (IsPassCommand(line)) return line.substr(0, 4);
+  if (line.size() <= kMaxLoggedLine) return Printable(line);
+  std::string cut = platform::CutToBytes(line, kMaxLoggedLine);
+  const std::size_t left_out = line.size() - cut.size();
+  return Printable(std::move(cut)) + "... [" + std::to_string(left_out) + " more bytes]";
+}
+
 }  // namespace
 
 std::string FormatLogLine(const std::tm& t, const std::string& ip, const std::string& line) {
   char stamp[80];  // room for any int the fields could hold
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
                 t.tm_hour, t.tm_min, t.tm_sec);
-  const std::string command = IsPassCommand(line) ? line.substr(0, 4) : Printable(line);
-  return std::string(stamp) + " - " + ip + " >> " + command + "\r\n";
+  return std::string(stamp) + " - " + ip + " >> " + Logged(line) + "\r\n";
 }
 
 ActivityLog::Written ActivityLog::WriteLogLine(const settings::GuardedConfig& config, const std::string& ip,
@@ -47,8 +56,14 @@ ActivityLog::Written ActivityLog::WriteLogLine(const settings::GuardedConfig& co
   std::tm local{};
   localtime_r(&now, &local);
   const std::string text = FormatLogLine(local, ip, line);
+  if (max_size_ > 0 && size_ > 0 && size_ + static_cast<int64_t>(text.size()) > max_size_ &&
+      ::rename(path_.c_str(), (path_ + ".1").c_str()) == 0) {
+    Open();
+    if (!file_.Valid()) return Written::No;
+  }
   // O_APPEND: a whole line lands at the end even when another program appends too.
   if (::write(file_.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return Written::No;
+  size_ += static_cast<int64_t>(text.size());
   return start ? Written::FileStarted : Written::Appended;
 }
 
@@ -56,6 +71,11 @@ void ActivityLog::DeleteFile(const std::string& path) {
   std::lock_guard lock(lock_);
   ::unlink(path.c_str());
   if (path == path_) file_.Reset();
+}
+
+void ActivityLog::SetMaxSize(int64_t bytes) {
+  std::lock_guard lock(lock_);
+  max_size_ = bytes;
 }
 
 void ActivityLog::ReadSettings(const settings::GuardedConfig& config) {
@@ -82,6 +102,7 @@ void ActivityLog::Open() {
   if (file_.Valid() && ::fstat(file_.Get(), &st) == 0) {
     device_ = st.st_dev;
     inode_ = st.st_ino;
+    size_ = st.st_size;
   }
 }
 

@@ -140,12 +140,9 @@ void CommandEPSV(TCommand& cmd) {
                      Fill(text::kEnteringExtendedPassive, std::to_string(s.DataChannel->BoundPort())));
 }
 
-void CommandPORT(TCommand& cmd) {
-  TFTPServerThread& s = cmd.Session();
-  if (!DataSetupAllowed(cmd, false)) return;
-  s.PassiveMode = false;
+std::optional<Endpoint> ParsePortArgument(const std::string& params) {
   std::vector<std::string> fields;
-  std::string rest = cmd.UnparsedParams;
+  std::string rest = params;
   for (int i = 0; i < 5; ++i) {
     auto comma = rest.find(',');
     fields.push_back(rest.substr(0, comma));
@@ -153,14 +150,23 @@ void CommandPORT(TCommand& cmd) {
   }
   const int64_t high = RequireDecimal(fields[4]);
   const int64_t low = RequireDecimal(rest);
-  const std::string host = fields[0] + "." + fields[1] + "." + fields[2] + "." + fields[3];
-  if (high > 255 || low > 255 || host != s.Connection().Peer().address) {
+  if (high > 255 || low > 255) return std::nullopt;
+  return Endpoint{fields[0] + "." + fields[1] + "." + fields[2] + "." + fields[3],
+                  static_cast<uint16_t>(high * 256 + low)};
+}
+
+void CommandPORT(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!DataSetupAllowed(cmd, false)) return;
+  s.PassiveMode = false;
+  const std::optional<Endpoint> target = ParsePortArgument(cmd.UnparsedParams);
+  if (!target || target->address != s.Connection().Peer().address) {
     // Never connect anywhere but back to the client itself.
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
     return;
   }
-  if (!DataPortAllowed(high * 256 + low)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
-  ActiveChannel(s, host, static_cast<uint16_t>(high * 256 + low));
+  if (!DataPortAllowed(target->port)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
+  ActiveChannel(s, target->address, target->port);
   Successful(cmd);
 }
 

@@ -3,10 +3,12 @@
 // files named beside each group. Gated actions are wrapped with
 // RequireLogin by the table, so they start after the gate.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ftp/command_handler.h"
+#include "ftp/socket.h"
 
 namespace ftp {
 
@@ -79,5 +81,11 @@ bool DataPortAllowed(int64_t port);
 
 // Decimal parsing of command parameters: nothing but digits, no sign.
 bool ParseDecimal(const std::string& text, int64_t& value);
+
+// PORT's argument "h1,h2,h3,h4,p1,p2": the host (the first four fields
+// joined with ".") and the port p1 * 256 + p2. Throws when p1 or p2 is not
+// a decimal number (the error ends the session); nothing when one of them
+// exceeds 255.
+std::optional<Endpoint> ParsePortArgument(const std::string& params);
 
 }  // namespace ftp

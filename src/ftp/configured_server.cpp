@@ -23,6 +23,8 @@ void ConfigureServer(TFTPServer& server) {
   server.AllowAnonymousLogin = false;
   server.SetEmulateSystem(TFTPSystems::ftpsUNIX);
   server.SystemType = "WIN32";
+  // A client refused for too many sessions learns why before the close.
+  server.MaxConnectionReply = {kServiceNotAvailable, text::kTooManyConnections};
 
   // OPTS UTF8 is answered before the built-in OPTS sees it. The two rename
   // entries are disabled: RNFR and RNTO reach the built-in ones.

@@ -91,6 +91,7 @@ void TDataChannelThread::OpenDataConnection() {
     else
       Connect();
     if (Protection.Context) StartTls();
+    if (StallTimeout > 0) data_->SetStallTimeout(StallTimeout);
   } catch (const std::exception& e) {
     stream_.reset();
     once_connected_ = nullptr;

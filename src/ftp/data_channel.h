@@ -57,6 +57,9 @@ class TDataChannelThread {
   // An upload that fails keeps at least this many bytes of the target.
   void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
   TDirection Direction = TDirection::Send;
+  // Milliseconds the data connection may move no byte before the transfer
+  // fails (0: no limit), so a stalled client cannot hold the worker for ever.
+  int StallTimeout = 0;
   TDataProtection Protection;
   TRFCReply SuccessReply, FailureReply;
 

@@ -25,6 +25,7 @@ enum ReplyCode : int {
   kNeedPassword = 331,
   kNeedAccount = 332,
   kPendingFurtherInfo = 350,
+  kServiceNotAvailable = 421,
   kCantOpenDataConnection = 425,
   kTransferAborted = 426,
   kSyntaxError = 500,
@@ -80,6 +81,8 @@ inline constexpr char kEpsvAllInEffect[] = "EPSV ALL was sent: only EPSV sets up
 inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
 inline constexpr char kNoCommandHandler[] = "No command handler found.";
 inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";
+inline constexpr char kIdleTimeout[] = "Idle timeout: closing control connection.";
+inline constexpr char kTooManyConnections[] = "Too many connections; try again later.";
 inline constexpr char kAuthTlsOk[] = "AUTH %s successful.";
 inline constexpr char kTlsNotEnabled[] = "TLS is not enabled on this server.";
 inline constexpr char kAuthMechanismUnknown[] = "Unknown security mechanism; use AUTH TLS.";

@@ -1,5 +1,7 @@
 #include "ftp/server.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <system_error>
@@ -21,6 +23,14 @@ struct TFTPServer::Listener {
 namespace {
 constexpr int kAcceptPollMs = 100;
 constexpr int kTerminateCheckMs = 250;
+// Out of descriptors, accept leaves the client queued, so the listener would
+// wake at once again and spin; it waits this long for sessions to end.
+constexpr int kAcceptBackoffMs = 100;
+
+bool OutOfDescriptors(const NetError& e) {
+  const int n = e.ErrorNumber();
+  return n == EMFILE || n == ENFILE || n == ENOBUFS || n == ENOMEM;
+}
 }  // namespace
 
 TFTPServer::TFTPServer()
@@ -114,6 +124,9 @@ void TFTPServer::ListenLoop(Listener& listener) {
     JoinFinishedSessions();
     try {
       if (listener.socket.WaitReadable(kAcceptPollMs)) AcceptPending(listener);
+    } catch (const NetError& e) {
+      if (OnListenException) OnListenException(e);
+      if (OutOfDescriptors(e)) std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptBackoffMs));
     } catch (const std::exception& e) {
       if (OnListenException) OnListenException(e);
     }
@@ -138,7 +151,7 @@ void TFTPServer::Accept(Socket client) {
     return;  // the client left before it could be greeted
   }
   std::lock_guard lock(sessions_lock_);
-  if (MaxConnections > 0 && sessions_.size() >= static_cast<std::size_t>(MaxConnections)) {
+  if (OverLimits(*session)) {
     try {
       session->Connection().WriteReply(MaxConnectionReply);
     } catch (const NetError&) {
@@ -154,6 +167,15 @@ void TFTPServer::Accept(Socket client) {
     sessions_.pop_back();
     session->Connection().Close();
   }
+}
+
+bool TFTPServer::OverLimits(const TFTPServerThread& session) const {
+  if (MaxConnections > 0 && sessions_.size() >= static_cast<std::size_t>(MaxConnections)) return true;
+  if (MaxConnectionsPerAddress <= 0) return false;
+  const std::string& address = session.Connection().Peer().address;
+  const auto same = std::count_if(sessions_.begin(), sessions_.end(),
+                                  [&](const auto& s) { return s->Connection().Peer().address == address; });
+  return same >= MaxConnectionsPerAddress;
 }
 
 void TFTPServer::SessionEnded(TFTPServerThread* session) {

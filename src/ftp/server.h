@@ -109,6 +109,15 @@ class TFTPServer : public TFTPServerEvents {
   std::vector<TCommandHandler> CommandHandlers;
   // How long a passive channel waits for the client to connect.
   int DataConnectionTimeout = 60000;
+  // Milliseconds a session may go without a complete command line before it
+  // is closed with 421 (0: no limit); a running transfer keeps it open.
+  int IdleTimeout = 0;
+  // Milliseconds a data connection may go without moving a byte before the
+  // transfer fails with 426 (0: no limit).
+  int DataStallTimeout = 0;
+  // Live sessions one client address may hold (0: no limit); a client over
+  // it gets MaxConnectionReply, as one over MaxConnections does.
+  int MaxConnectionsPerAddress = 0;
   // Passive data connections listen on a port of this range (both 0: any).
   uint16_t PassivePortFirst = 0;
   uint16_t PassivePortLast = 0;
@@ -154,6 +163,7 @@ class TFTPServer : public TFTPServerEvents {
   void ListenLoop(Listener& listener);
   void AcceptPending(Listener& listener);
   void Accept(Socket client);
+  bool OverLimits(const TFTPServerThread& session) const;  // under sessions_lock_
   void SessionEnded(TFTPServerThread* session);
   void JoinFinishedSessions();
   void AddBuiltInHandlers();

@@ -48,6 +48,7 @@ TDataProtection TFTPServerThread::DataProtection() const {
 void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel) {
   DataChannel.reset();  // finishes the old channel and waits for its worker
   DataChannel = std::move(channel);
+  DataChannel->StallTimeout = server_.DataStallTimeout;
   DataChannel->OnWorkerError = [this](const std::exception& e) {
     if (server_.OnTransferError) server_.OnTransferError(e);
   };
@@ -71,7 +72,7 @@ void TFTPServerThread::Run() {
 void TFTPServerThread::CommandLoop() {
   while (connection_->Connected()) {
     try {
-      std::string line = connection_->ReadLn();
+      std::string line = connection_->ReadLn(server_.IdleTimeout);
       if (line.empty()) continue;
       if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
       try {
@@ -81,6 +82,11 @@ void TFTPServerThread::CommandLoop() {
         throw;
       }
       if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+    } catch (const IdleTimeout& e) {
+      if (TransferRunning()) continue;  // a long transfer keeps its session
+      RaiseException(e);
+      SayIdleTimeout();
+      return;
     } catch (const NetError& e) {
       RaiseException(e);
       if (e.IsResetOrAbort()) connection_->Close();
@@ -88,6 +94,13 @@ void TFTPServerThread::CommandLoop() {
       RaiseException(e);  // any other error ends the session without a reply
       return;
     }
+  }
+}
+
+void TFTPServerThread::SayIdleTimeout() {
+  try {
+    connection_->WriteReply(TRFCReply(kServiceNotAvailable, text::kIdleTimeout));
+  } catch (const NetError&) {
   }
 }
 

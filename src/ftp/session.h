@@ -67,6 +67,7 @@ class TFTPServerThread {
   void Run();
   void CommandLoop();
   void Dispatch(const std::string& line);
+  void SayIdleTimeout();
   void Execute(const TCommandHandler& handler, const std::string& line, const std::string& params);
   void RaiseException(const std::exception& e);
   void End();

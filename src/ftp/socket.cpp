@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -237,6 +238,13 @@ std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) co
     }
     if (errno != EINTR) ThrowNetError("sendfile", errno);
   }
+}
+
+void Socket::SetStallTimeout(int timeout_ms) {
+  const timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  if (setsockopt(fd_.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
+      setsockopt(fd_.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
+    ThrowNetError("setsockopt", errno);
 }
 
 std::size_t Socket::SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset, std::size_t count) const {

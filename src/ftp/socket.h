@@ -67,6 +67,9 @@ class Socket {
   // Zero-copy send of count bytes from a file descriptor at *offset.
   // Returns bytes sent (0 at end of file); advances *offset.
   std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count) const;
+  // A receive or send (sendfile and splice included) that moves no byte for
+  // timeout_ms fails with EAGAIN instead of waiting for ever.
+  void SetStallTimeout(int timeout_ms);
   // Moves what arrives next (at most count bytes) into the file at *offset
   // through pipe, without copying it through user space. Returns the bytes
   // moved (0 when the peer closed); advances *offset. Throws NetError for

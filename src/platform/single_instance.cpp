@@ -114,7 +114,7 @@ void InstanceChannelServer::Serve() {
     UniqueFd client(::accept4(listen_fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!client.Valid()) continue;
     int32_t message = 0;
-    auto reply = std::make_shared<PendingReply>(std::move(client));
+    auto reply = std::make_shared<PendingReply>(PendingReply{std::move(client)});
     if (::recv(reply->fd.Get(), &message, sizeof message, MSG_WAITALL) != sizeof message) continue;
     on_message_(message, [reply] { reply->Send(); });
   }

@@ -86,6 +86,10 @@ TEST(ActivityLog, LineFormat) {
       {"PASSWORD x", "PASSWORD x"},
       {"USER bob", "USER bob"},
       {"RETR a\rb\x7f\x01", "RETR a?b??"},
+      {"STOR " + std::string(1019, 'x'), "STOR " + std::string(1019, 'x')},
+      {"STOR " + std::string(16000, 'x'), "STOR " + std::string(1019, 'x') + "... [14981 more bytes]"},
+      // A character is not split at the cut.
+      {std::string(1023, 'a') + "\xC3\xA9" + "z", std::string(1023, 'a') + "... [3 more bytes]"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(binding::FormatLogLine(t, "192.168.0.7", c.line), "05-03-2004 14:07:09 - 192.168.0.7 >> " + c.logged + "\r\n");
@@ -144,6 +148,27 @@ TEST_F(ActivityLogFile, ADeletedFileStartsAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(Write("THREE"), Written::FileStarted);
   EXPECT_NE(dir.Read("a.log").find(">> THREE\r\n"), std::string::npos);
+}
+
+TEST_F(ActivityLogFile, RotatesAtTheMaximumSizeKeepingOneOldFile) {
+  LogTo("a.log");
+  log.SetMaxSize(200);
+  for (int i = 0; i < 20; ++i) ASSERT_NE(Write("NOOP " + std::to_string(i)), Written::No);
+  // Each line is 41 or 42 bytes: four fit into a file of 200, so lines 16 to
+  // 19 are in the file and 12 to 15 in the old one.
+  const std::string current = dir.Read("a.log"), old = dir.Read("a.log.1");
+  EXPECT_LE(current.size(), 200u);
+  EXPECT_GT(old.size(), 150u);
+  EXPECT_LE(old.size(), 200u);
+  EXPECT_EQ(current.find(">> NOOP 16\r\n"), current.find(">> "));
+  EXPECT_EQ(current.rfind(">> NOOP 19\r\n"), current.size() - 12);
+  EXPECT_EQ(old.find(">> NOOP 12\r\n"), old.find(">> "));
+  EXPECT_EQ(old.rfind(">> NOOP 15\r\n"), old.size() - 12);
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.log.2"));
+  // Without a maximum the file only grows.
+  log.SetMaxSize(0);
+  for (int i = 0; i < 10; ++i) Write("NOOP");
+  EXPECT_GT(dir.Read("a.log").size(), 300u);
 }
 
 }  // namespace
