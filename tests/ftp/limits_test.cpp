@@ -106,6 +106,12 @@ TEST_F(Limits, ListenerBacksOffWhenOutOfDescriptors) {
   server.SetActive(true);
   std::vector<int> clients;
   for (int i = 0; i < 5; ++i) clients.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(Port());
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Only plain system calls run while the limit is low: a sanitizer's own
+  // checks need descriptors too.
   rlimit saved{};
   ::getrlimit(RLIMIT_NOFILE, &saved);
   const int lowest_free = ::dup(0);
@@ -113,10 +119,6 @@ TEST_F(Limits, ListenerBacksOffWhenOutOfDescriptors) {
   rlimit low = saved;
   low.rlim_cur = static_cast<rlim_t>(lowest_free);  // no new descriptor from here on
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(Port());
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   for (int fd : clients) ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
   ::usleep(1000 * 1000);
   ::setrlimit(RLIMIT_NOFILE, &saved);
