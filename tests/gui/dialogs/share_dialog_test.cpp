@@ -251,6 +251,24 @@ class ShareDialogTest : public QObject {
     QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(f.Shares().size(), size_t(1));
   }
+
+  // Enter is OK from the fields, Escape is Cancel.
+  void enterAndEscape() {
+    DialogFixture f;
+    f.dialog.show();
+    QTest::keyClicks(f.dialog.ePath, QString::fromStdString(f.Folder("video")));
+    QTest::keyClick(f.dialog.eName, Qt::Key_Return);
+    QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.Shares().size(), size_t(2));
+
+    TfShares other(f.table);
+    other.show();
+    QTest::keyClicks(other.ePath, QString::fromStdString(f.Folder("audio")));
+    QTest::keyClick(other.ePath, Qt::Key_Escape);
+    QVERIFY(!other.isVisible());
+    QCOMPARE(other.result(), int(QDialog::Rejected));
+    QCOMPARE(f.Shares().size(), size_t(2));
+  }
 };
 
 AMBREL_GUI_TEST(ShareDialogTest);
