@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 #include "binding/file_system_binding.h"
 #include "binding/local_files.h"
@@ -17,9 +19,21 @@ namespace binding {
 
 namespace {
 
-constexpr char kNotTaken[] = "Requested file action not taken.";
+// The share lacks the right the command needs, or the path lies outside
+// every share.
+constexpr char kPermissionDenied[] = "Permission denied.";
 
-[[noreturn]] void NotTaken() { throw std::runtime_error(kNotTaken); }
+std::string Mapped(const shares::GuardedVirtualDIR& shares, const std::string& virtual_path, uint32_t flag) {
+  std::string path = virtual_path;
+  std::optional<MappedPath> mapped = MapVirtualPath(shares, path, flag);
+  if (!mapped) throw std::runtime_error(kPermissionDenied);
+  return mapped->LocalPath;
+}
+
+// A failed system call, told with the client's own path and never the local one.
+[[noreturn]] void Failed(const std::string& virtual_path) {
+  throw std::runtime_error(virtual_path + ": " + std::generic_category().message(errno) + ".");
+}
 
 UploadMode ModeFor(const ftp::TFTPServerThread& session, bool append) {
   if (session.CreateExclusive) return UploadMode::CreateNew;
@@ -36,59 +50,46 @@ void FileSystemBinding::FTPServerChangeDirectory(ftp::TFTPServerThread& ASender,
     // Clients rely on CWD failing for a folder that is not there.
     std::string lookup = VDirectory;
     std::optional<MappedPath> mapped = MapVirtualPath(shares_, lookup, 0);
-    if (!mapped || !platform::FolderExists(mapped->LocalPath)) NotTaken();
+    if (!mapped || !platform::FolderExists(mapped->LocalPath))
+      throw std::runtime_error("Requested file action not taken.");
   }
   Recorded(ASender, VDirectory);
 }
 
 void FileSystemBinding::FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
                                               std::unique_ptr<ftp::TStream>& VStream) {
-  std::string path = AFileName;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_READ);
-  if (!mapped) return;
-  std::unique_ptr<ftp::TStream> stream = OpenForDownload(mapped->LocalPath);
-  Recorded(ASender, path);
+  std::unique_ptr<ftp::TStream> stream = OpenForDownload(Mapped(shares_, AFileName, shares::VD_READ), AFileName);
+  Recorded(ASender, AFileName);
   VStream = std::move(stream);
 }
 
 void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
                                            bool AAppend, std::unique_ptr<ftp::TStream>& VStream) {
-  std::string path = AFileName;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  if (!mapped) return;
-  std::unique_ptr<ftp::TStream> stream = OpenForUpload(mapped->LocalPath, ModeFor(ASender, AAppend));
-  Recorded(ASender, path);
+  const std::string local = Mapped(shares_, AFileName, shares::VD_FULLCONTROL);
+  std::unique_ptr<ftp::TStream> stream = OpenForUpload(local, AFileName, ModeFor(ASender, AAppend));
+  Recorded(ASender, AFileName);
   VStream = std::move(stream);
 }
 
-void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread& ASender, const std::string& APathName) {
-  std::optional<std::string> local = LocalPathOfTyped(ASender, APathName);
-  if (!local || ::unlink(local->c_str()) != 0) NotTaken();
+void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread&, const std::string& APathName) {
+  if (::unlink(Mapped(shares_, APathName, shares::VD_FULLCONTROL).c_str()) != 0) Failed(APathName);
 }
 
-void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread& ASender, const std::string& ARenameFromFile,
+void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread&, const std::string& ARenameFromFile,
                                             const std::string& ARenameToFile) {
-  std::string reply = "550 Permission denided!";
-  std::optional<std::string> to = LocalPathOfTyped(ASender, ARenameToFile);
-  // Without RNFR the source would be the working folder itself.
-  std::optional<std::string> from =
-      ARenameFromFile.empty() ? std::nullopt : LocalPathOfTyped(ASender, ARenameFromFile);
+  const std::string from = Mapped(shares_, ARenameFromFile, shares::VD_FULLCONTROL);
+  const std::string to = Mapped(shares_, ARenameToFile, shares::VD_FULLCONTROL);
   // RENAME_NOREPLACE: the rename fails when the target exists.
-  if (to && from && ::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0)
-    reply = "250 Rename OK";
-  ASender.Connection().WriteRaw(reply);  // the engine's bare 250 ends the line
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+    Failed(errno == EEXIST ? ARenameToFile : ARenameFromFile);
 }
 
 void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
-  std::string path = VDirectory;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  if (!mapped || ::mkdir(mapped->LocalPath.c_str(), 0755) != 0) NotTaken();
+  if (::mkdir(Mapped(shares_, VDirectory, shares::VD_FULLCONTROL).c_str(), 0755) != 0) Failed(VDirectory);
 }
 
 void FileSystemBinding::FTPServerRemoveDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
-  std::string path = VDirectory;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  if (!mapped || ::rmdir(mapped->LocalPath.c_str()) != 0) NotTaken();
+  if (::rmdir(Mapped(shares_, VDirectory, shares::VD_FULLCONTROL).c_str()) != 0) Failed(VDirectory);
 }
 
 void FileSystemBinding::FTPServerGetFileSize(ftp::TFTPServerThread&, const std::string& AFilename,

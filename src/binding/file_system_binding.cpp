@@ -29,16 +29,4 @@ void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::stri
   window_.RefreshConnections();
 }
 
-std::optional<std::string> FileSystemBinding::LocalPathOfTyped(ftp::TFTPServerThread& session,
-                                                               const std::string& typed) {
-  // An absolute argument names its own path; joining it to the working
-  // directory would act on another file than the client named.
-  std::optional<MappedPath> mapped =
-      typed.starts_with('/') ? MapVirtualPath(shares_, typed, typed, shares::VD_FULLCONTROL)
-                             : MapVirtualPath(shares_, session.WorkingDir, session.WorkingDir + "/" + typed,
-                                              shares::VD_FULLCONTROL);
-  if (!mapped) return std::nullopt;
-  return mapped->LocalPath;
-}
-
 }  // namespace binding

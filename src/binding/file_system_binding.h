@@ -56,9 +56,6 @@ class FileSystemBinding {
  private:
   void RootListing(ftp::TFTPListItems& listing);
   void FolderListing(std::string path, ftp::TFTPListItems& listing);
-  // The local path of an argument as typed (DELE, RNFR, RNTO): relative
-  // ones are looked up through the working directory.
-  std::optional<std::string> LocalPathOfTyped(ftp::TFTPServerThread& session, const std::string& typed);
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
 
   shares::GuardedVirtualDIR& shares_;

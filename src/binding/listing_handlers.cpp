@@ -2,6 +2,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "binding/file_system_binding.h"
@@ -35,12 +38,27 @@ double ToDateTime(const shares::SystemTime& t) {
   return ftp::EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute) + t.Second / 86400.0;
 }
 
+// A folder that cannot be read is an error the client hears of; one that
+// is not there lists as empty.
+[[noreturn]] void Unreadable() {
+  throw std::runtime_error(std::generic_category().message(errno) + ".");
+}
+
+bool Missing() { return errno == ENOENT || errno == ENOTDIR; }
+
+Entry EntryOf(const std::string& name, const struct stat& st) {
+  return {name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size), ftp::DateTimeFromTime(st.st_mtime)};
+}
+
 // The entries of folder whose names match pattern; hidden ones (a leading
 // ".") only when asked for.
 std::vector<Entry> Enumerate(const std::string& folder, const std::string& pattern, bool show_hidden) {
   std::vector<Entry> entries;
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return entries;
+  if (!dir) {
+    if (Missing()) return entries;
+    Unreadable();
+  }
   while (dirent* d = ::readdir(dir)) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
@@ -48,23 +66,37 @@ std::vector<Entry> Enumerate(const std::string& folder, const std::string& patte
     if (!platform::WildcardMatchNoCase(name, pattern)) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0) continue;  // a dangling link
-    entries.push_back({name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size),
-                       ftp::DateTimeFromTime(st.st_mtime)});
+    entries.push_back(EntryOf(name, st));
   }
   ::closedir(dir);
   return entries;
+}
+
+// What a listing path names: the content of a folder, a single file, or,
+// when its last component holds "*" or "?", the entries that pattern matches.
+std::vector<Entry> ListLocal(const std::string& local, bool show_hidden) {
+  const std::size_t slash = local.rfind('/');
+  const std::string name = local.substr(slash + 1);
+  if (name.find_first_of("*?") != std::string::npos)
+    return Enumerate(local.substr(0, slash + 1), name, show_hidden);
+  struct stat st {};
+  if (::stat(local.c_str(), &st) != 0) {
+    if (Missing()) return {};
+    Unreadable();
+  }
+  if (S_ISDIR(st.st_mode)) return Enumerate(local, "*", show_hidden);
+  if (name.front() == '.' && !show_hidden) return {};
+  return {EntryOf(name, st)};
 }
 
 }  // namespace
 
 void FileSystemBinding::FTPServerListDirectory(ftp::TFTPServerThread&, const std::string& APath,
                                                ftp::TFTPListItems& ADirectoryListing) {
-  std::string path = APath;
-  shares::VirtualDIR::StripListOption(path);
-  if (path == "/")
+  if (APath == "/")
     RootListing(ADirectoryListing);
   else
-    FolderListing(path, ADirectoryListing);
+    FolderListing(APath, ADirectoryListing);
 }
 
 void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
@@ -101,12 +133,7 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
 void FileSystemBinding::FolderListing(std::string path, ftp::TFTPListItems& listing) {
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
-  // The folder holding the last component, and entries beginning with it.
-  const std::string& local = mapped->LocalPath;
-  const std::size_t slash = local.rfind('/');
-  const std::string folder = local.substr(0, slash + 1);
-  const std::string pattern = local.substr(slash + 1) + "*";
-  for (const Entry& e : Enumerate(folder, pattern, config_.Get().ShowHiddenFiles))
+  for (const Entry& e : ListLocal(mapped->LocalPath, config_.Get().ShowHiddenFiles))
     AddEntry(listing, e, mapped->Permissions);
 }
 

@@ -32,20 +32,20 @@ int Lock(int fd, int operation) {
 
 }  // namespace
 
-std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path) {
+std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path, const std::string& shown) {
   const int fd = Lock(::open(path.c_str(), O_RDONLY | O_CLOEXEC), LOCK_SH);
-  if (fd < 0) throw std::runtime_error("Cannot open file " + path);
-  return std::make_unique<ftp::TFileStream>(fd, path);
+  if (fd < 0) throw std::runtime_error("Cannot open file " + shown);
+  return std::make_unique<ftp::TFileStream>(fd, shown);
 }
 
-std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, UploadMode mode) {
+std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, const std::string& shown, UploadMode mode) {
   // Never O_TRUNC: a file that another transfer holds must stay untouched.
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (mode == UploadMode::CreateNew ? O_EXCL : 0);
   const int opened = ::open(path.c_str(), flags, 0644);
-  if (opened < 0 && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(path);
+  if (opened < 0 && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(shown);
   const int fd = Lock(opened, LOCK_EX);
-  if (fd < 0) throw std::runtime_error("Cannot create file " + path);
-  auto stream = std::make_unique<ftp::TFileStream>(fd, path);
+  if (fd < 0) throw std::runtime_error("Cannot create file " + shown);
+  auto stream = std::make_unique<ftp::TFileStream>(fd, shown);
   if (mode == UploadMode::Replace) stream->SetSize(0);
   return stream;
 }

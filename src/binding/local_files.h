@@ -12,9 +12,12 @@
 
 namespace binding {
 
-// Throws "Cannot open file <path>" when the file cannot be read or is being
+// Errors name the file by `shown`, the client's path: a reply must never
+// show where the server keeps its files.
+
+// Throws "Cannot open file <shown>" when the file cannot be read or is being
 // written.
-std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path);
+std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path, const std::string& shown);
 
 enum class UploadMode {
   Replace,    // STOR: the file is emptied
@@ -22,9 +25,9 @@ enum class UploadMode {
   CreateNew,  // STOU: throws ftp::NameClash when the name exists
 };
 
-// Throws "Cannot create file <path>" when the file cannot be created or
+// Throws "Cannot create file <shown>" when the file cannot be created or
 // opened, or is in use by another transfer.
-std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, UploadMode mode);
+std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, const std::string& shown, UploadMode mode);
 
 // The size of a readable file; -1 for a folder or a file that cannot be opened.
 int64_t LocalFileSize(const std::string& path);

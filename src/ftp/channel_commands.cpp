@@ -18,24 +18,36 @@ bool ParseDecimal(const std::string& text, int64_t& value) {
 
 namespace {
 
-// A malformed number ends the session, as any error without a reply code.
-int64_t RequireDecimal(const std::string& text) {
-  int64_t value;
-  if (!ParseDecimal(text, value)) throw std::invalid_argument("'" + text + "' is not a valid integer value");
-  return value;
+// The fields of PORT's "h1,h2,h3,h4,p1,p2": six decimal bytes.
+bool ParsePortFields(const std::string& text, int64_t (&fields)[6]) {
+  std::size_t start = 0;
+  for (int i = 0; i < 6; ++i) {
+    const std::size_t comma = i < 5 ? text.find(',', start) : text.size();
+    if (comma == std::string::npos) return false;
+    if (!ParseDecimal(text.substr(start, comma - start), fields[i]) || fields[i] > 255) return false;
+    start = comma + 1;
+  }
+  return true;
 }
 
 void Successful(TCommand& cmd, int code = kCommandOk) {
   cmd.Reply.SetReply(code, Fill(text::kCommandSuccessful, cmd.CommandHandler->Command));
 }
 
-// TYPE, MODE and STRU: one character, recorded when it is one of `known`.
-void SetParameter(TCommand& cmd, char& field, const char* known, const char* reply) {
-  if (cmd.UnparsedParams.size() != 1) return;  // no reply at all
-  char c = cmd.UnparsedParams[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  if (std::string(known).find(c) != std::string::npos) field = c;
-  cmd.Reply.SetReply(kCommandOk, Fill(reply, std::string(1, c)));
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return text;
+}
+
+// TYPE, MODE and STRU: one letter, taken only when it is one of `known`, the
+// values the engine carries out; anything else is refused, never ignored.
+void SetParameter(TCommand& cmd, const std::string& value, char& field, const char* known, const char* reply) {
+  if (value.empty()) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
+  if (value.size() != 1 || std::string(known).find(value[0]) == std::string::npos)
+    return cmd.Reply.SetReply(kParameterNotImplemented, text::kParameterNotImplemented);
+  field = value[0];
+  cmd.Reply.SetReply(kCommandOk, Fill(reply, value));
 }
 
 }  // namespace
@@ -43,22 +55,17 @@ void SetParameter(TCommand& cmd, char& field, const char* known, const char* rep
 void CommandPORT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   s.PassiveMode = false;
-  std::vector<std::string> fields;
-  std::string rest = cmd.UnparsedParams;
-  for (int i = 0; i < 5; ++i) {
-    auto comma = rest.find(',');
-    fields.push_back(rest.substr(0, comma));
-    rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-  }
-  const int64_t high = RequireDecimal(fields[4]);
-  const int64_t low = RequireDecimal(rest);
-  const std::string host = fields[0] + "." + fields[1] + "." + fields[2] + "." + fields[3];
-  if (high > 255 || low > 255 || host != s.Connection().Peer().address) {
+  int64_t f[6];
+  if (!ParsePortFields(cmd.UnparsedParams, f))
+    return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kIllegalPort);
+  const std::string host =
+      std::to_string(f[0]) + "." + std::to_string(f[1]) + "." + std::to_string(f[2]) + "." + std::to_string(f[3]);
+  if (host != s.Connection().Peer().address) {
     // Never connect anywhere but back to the client itself.
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
     return;
   }
-  s.DataChannelPort = static_cast<uint16_t>(high * 256 + low);
+  s.DataChannelPort = static_cast<uint16_t>(f[4] * 256 + f[5]);
   s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), host, s.DataChannelPort));
   Successful(cmd);
 }
@@ -66,9 +73,15 @@ void CommandPORT(TCommand& cmd) {
 void CommandPASV(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   const std::string local = s.Connection().Local().address;
-  s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), local, s.DataChannelPort,
-                                                            s.Connection().Peer().address,
-                                                            s.Server().DataConnectionTimeout));
+  std::unique_ptr<TDataChannelThread> channel;
+  try {
+    channel = std::make_unique<TDataChannelThread>(s.Connection(), local, s.DataChannelPort,
+                                                   s.Connection().Peer().address, s.Server().DataConnectionTimeout);
+  } catch (const NetError&) {
+    // The port is taken, or no socket can be had: the client must hear it.
+    return cmd.Reply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
+  }
+  s.ReplaceDataChannel(std::move(channel));
   const uint16_t port = s.DataChannel->BoundPort();
   std::string address = local;
   for (char& c : address)
@@ -78,9 +91,19 @@ void CommandPASV(TCommand& cmd) {
   s.PassiveMode = true;
 }
 
-void CommandTYPE(TCommand& cmd) { SetParameter(cmd, cmd.Session().TransferType, "AI", "Type set to %s."); }
-void CommandMODE(TCommand& cmd) { SetParameter(cmd, cmd.Session().TransferMode, "BCS", "Mode set to %s."); }
-void CommandSTRU(TCommand& cmd) { SetParameter(cmd, cmd.Session().FileStructure, "FRP", "Structure set to %s."); }
+void CommandTYPE(TCommand& cmd) {
+  // "A N" is ASCII, non-print; "L 8" is bytes of eight bits, that is image.
+  std::string type = Upper(cmd.UnparsedParams);
+  if (type == "A N") type = "A";
+  if (type == "L 8") type = "I";
+  SetParameter(cmd, type, cmd.Session().TransferType, "AI", "Type set to %s.");
+}
+void CommandMODE(TCommand& cmd) {
+  SetParameter(cmd, Upper(cmd.UnparsedParams), cmd.Session().TransferMode, "S", "Mode set to %s.");
+}
+void CommandSTRU(TCommand& cmd) {
+  SetParameter(cmd, Upper(cmd.UnparsedParams), cmd.Session().FileStructure, "F", "Structure set to %s.");
+}
 
 void CommandREST(TCommand& cmd) {
   int64_t offset;
@@ -89,9 +112,7 @@ void CommandREST(TCommand& cmd) {
 }
 
 void CommandALLO(TCommand& cmd) {
-  std::string p = cmd.UnparsedParams;
-  for (char& c : p)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const std::string p = Upper(cmd.UnparsedParams);
   int64_t size = 0;
   if (p.size() >= 2 && p[0] == 'R' && p[1] == ' ') {
     cmd.Session().AllocationSize = ParseDecimal(p.substr(2), size) ? size : 0;

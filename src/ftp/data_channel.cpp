@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 
 #include "ftp/control_connection.h"
 #include "ftp/errors.h"
@@ -92,14 +93,28 @@ void TDataChannelThread::StartWorker() {
   worker_ = std::thread([this] { Run(); });
 }
 
+namespace {
+// A full disk or a size limit gets its own reply; a client may then retry
+// elsewhere instead of taking it for a broken connection.
+TRFCReply StorageReply(const std::error_code& error) {
+  if (error == std::errc::no_space_on_device) return {kInsufficientStorage, text::kInsufficientStorage};
+  if (error == std::errc::file_too_large || error.value() == EDQUOT) return {kExceededStorage, text::kExceededStorage};
+  return {};
+}
+}  // namespace
+
 void TDataChannelThread::Run() {
   bool ok = true;
+  TRFCReply storage;
   try {
     Transfer();
+  } catch (const std::system_error& e) {
+    ok = false;
+    storage = StorageReply(e.code());
   } catch (const std::exception&) {
     ok = false;
   }
-  EndTransfer(ok);
+  EndTransfer(ok, storage);
 }
 
 void TDataChannelThread::Transfer() {
@@ -118,7 +133,7 @@ void TDataChannelThread::SendStream() {
     const int64_t end = stream_->Size();
     while (position < end) {
       if (data_.SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
-        break;  // the file shrank meanwhile
+        throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
     }
     return;
   }
@@ -142,7 +157,7 @@ void TDataChannelThread::SendLines() {
   data_.SendAll(text.data(), text.size());
 }
 
-void TDataChannelThread::EndTransfer(bool ok) {
+void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) {
   if (!ok && stream_ && Direction == TDirection::Receive) {
     // Keep what arrived, but drop padding that ALLO added beyond it.
     try {
@@ -157,7 +172,8 @@ void TDataChannelThread::EndTransfer(bool ok) {
   std::lock_guard lock(state_lock_);
   data_.Close();
   try {
-    if (control_.Connected()) control_.WriteReply(ok ? SuccessReply : FailureReply);
+    if (control_.Connected())
+      control_.WriteReply(ok ? SuccessReply : storage_failure.Exists() ? storage_failure : FailureReply);
   } catch (const std::exception& e) {
     if (control_.Connected() && OnWorkerError) OnWorkerError(e);
   }

@@ -66,7 +66,8 @@ class TDataChannelThread {
   void SendStream();
   void ReceiveStream();
   void SendLines();
-  void EndTransfer(bool ok);
+  // storage_failure, when it exists, answers a failure instead of FailureReply.
+  void EndTransfer(bool ok, const TRFCReply& storage_failure = {});
 
   TControlConnection& control_;
   const bool passive_;

@@ -25,15 +25,17 @@ enum ReplyCode : int {
   kPendingFurtherInfo = 350,
   kCantOpenDataConnection = 425,
   kTransferAborted = 426,
+  kInsufficientStorage = 452,
   kSyntaxError = 500,
+  kSyntaxErrorInParameters = 501,
   kNotImplemented = 502,
   kBadSequence = 503,
+  kParameterNotImplemented = 504,
   kNotLoggedIn = 530,
   kActionNotTaken = 550,
+  kExceededStorage = 552,
+  kRestartBeyondEnd = 554,
 };
-
-// ABOR as sent after the Telnet "interrupt process" sequence.
-inline constexpr char kTelnetAbort[] = "\xFF\xF4\xFF\xFF" "ABOR";
 
 namespace text {
 inline constexpr char kGreeting[] = "Ambrel FTP Server v1.30b ready.";
@@ -61,6 +63,13 @@ inline constexpr char kActionNotTaken[] = "Requested file action not taken.";
 inline constexpr char kIsWorkingDirectory[] = "\"%s\" is working directory.";
 inline constexpr char kEnteringPassive[] = "Entering Passive Mode (%s).";
 inline constexpr char kIllegalPort[] = "Illegal PORT command.";
+inline constexpr char kSyntaxErrorInParameters[] = "Syntax error in parameters or arguments.";
+inline constexpr char kParameterNotImplemented[] = "Command not implemented for that parameter.";
+inline constexpr char kBadSequence[] = "Bad sequence of commands.";
+inline constexpr char kRestartBeyondEnd[] = "Restart position beyond the end of the file.";
+inline constexpr char kInsufficientStorage[] = "Insufficient storage space.";
+inline constexpr char kExceededStorage[] = "Exceeded storage allocation.";
+inline constexpr char kFileShrank[] = "The file became shorter while it was sent.";
 inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
 inline constexpr char kNoCommandHandler[] = "No command handler found.";
 inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";

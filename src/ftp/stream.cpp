@@ -4,8 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
+#include <system_error>
 
 namespace ftp {
 
@@ -16,7 +15,7 @@ TFileStream::~TFileStream() {
 }
 
 void TFileStream::Fail(const char* what) const {
-  throw std::runtime_error(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+  throw std::system_error(errno, std::generic_category(), std::string(what) + " " + path_);
 }
 
 int64_t TFileStream::Size() const {

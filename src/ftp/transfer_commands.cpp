@@ -2,6 +2,7 @@
 // hands it to the session's data channel.
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "ftp/commands.h"
 #include "ftp/errors.h"
@@ -37,11 +38,12 @@ void StartTransfer(TCommand& cmd, Payload payload, TDirection direction, int pre
   TDataChannelThread* channel = cmd.Session().DataChannel.get();
   channel->SetPayload(std::move(payload));
   channel->SuccessReply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
-  channel->FailureReply.SetReply(kTransferAborted, text::kConnectionClosedAbnormally);
   cmd.Reply.SetReply(preliminary_code, text::kFileStatusOk);
   cmd.SendReply();
   channel->Direction = direction;
+  channel->FailureReply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
   channel->OpenDataConnection();
+  channel->FailureReply.SetReply(kTransferAborted, text::kConnectionClosedAbnormally);
   channel->StartWorker();
 }
 
@@ -97,34 +99,43 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   StartTransfer(cmd, std::move(stream), TDirection::Receive, kOpeningDataConnection);
 }
 
-// Fills lines with the listing of path: long lines, or bare names.
-void BuildListing(TFTPServerThread& s, std::string path, bool long_lines, std::vector<std::string>& lines) {
+// A name holding CR or LF would break a reply or a listing into two lines;
+// such bytes go out as NUL (RFC 2640).
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = '\0';
+  return text;
+}
+
+// The path a listing command names: option words go, and LIST also cuts the
+// "-la" that some clients append to the path.
+std::string ListingPath(TCommand& cmd, bool strip_trailing_option) {
+  std::string arg = DropListOptions(cmd.UnparsedParams);
+  if (strip_trailing_option) StripListOption(arg);
+  return ResolvedParam(cmd, arg);
+}
+
+// Fills lines with the listing of path: long lines, or bare names. An error
+// of the event reaches the caller before anything is sent.
+void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines, std::vector<std::string>& lines) {
   TFTPServer& server = s.Server();
   if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
   TFTPListItems items;
   items.ListStyle = server.ListStyleFor();
-  const char delimiter = server.EmulateSystem() == TFTPSystems::ftpsDOS ? '\\' : '/';
-  if (path.empty() || path.front() != delimiter) path += delimiter;
   server.OnListDirectory(s, path, items);
   CustomListFormat custom;
   if (server.OnGetCustomListFormat)
     custom = [&server](const TFTPListItem& item, std::string& text) { server.OnGetCustomListFormat(server, item, text); };
   const TCalendarDay today = LocalToday();
   for (std::size_t i = 0; i < items.Count(); ++i)
-    lines.push_back(long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName);
+    lines.push_back(OneLine(long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName));
 }
 
 void Listing(TCommand& cmd, bool long_lines) {
   if (!HasChannel(cmd)) return;
   std::vector<std::string> lines;
-  std::exception_ptr failure;
-  try {
-    BuildListing(cmd.Session(), ResolvedParam(cmd, cmd.UnparsedParams), long_lines, lines);
-  } catch (...) {
-    failure = std::current_exception();  // still sent, then it ends the session
-  }
+  BuildListing(cmd.Session(), ListingPath(cmd, long_lines), long_lines, lines);
   StartTransfer(cmd, std::move(lines), TDirection::Send, kFileStatusOkOpening);
-  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -136,8 +147,9 @@ void CommandRETR(TCommand& cmd) {
   std::unique_ptr<TStream> stream;
   s.Server().OnRetrieveFile(s, ResolvedParam(cmd, cmd.UnparsedParams), stream);
   if (!stream) return LocalError(cmd);
-  stream->SetPosition(s.RestartOffset);
-  s.RestartOffset = 0;
+  const int64_t offset = std::exchange(s.RestartOffset, 0);
+  if (offset > stream->Size()) return cmd.Reply.SetReply(kRestartBeyondEnd, text::kRestartBeyondEnd);
+  stream->SetPosition(offset);
   StartTransfer(cmd, std::move(stream), TDirection::Send, kOpeningDataConnection);
 }
 
@@ -149,18 +161,13 @@ void CommandNLST(TCommand& cmd) { Listing(cmd, false); }
 
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  std::string out = std::to_string(kSystemStatus) + "-" + text::kFileStatusOk + "\r\n";
   std::vector<std::string> lines;
-  std::exception_ptr failure;
-  try {
-    BuildListing(s, ResolvedParam(cmd, cmd.UnparsedParams), true, lines);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  BuildListing(s, ListingPath(cmd, true), true, lines);
+  std::string out = std::to_string(kSystemStatus) + "-" + text::kFileStatusOk + "\r\n";
   for (const auto& line : lines) out += line + "\r\n";
-  if (!failure) out += std::to_string(kSystemStatus) + " End of Status\r\n";
+  out += std::to_string(kSystemStatus) + " End of Status\r\n";
+  cmd.PendingReply = false;
   s.Connection().WriteRaw(out);
-  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace ftp

@@ -20,12 +20,14 @@ bool WildcardMatchNoCase(std::string_view name_text, std::string_view pattern_te
   // Greedy match with one backtrack point: the last "*" seen.
   std::size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == U'*') {
+    // A "*" in the pattern is always the wildcard, also where the name
+    // holds a "*" of its own.
+    if (p < pattern.size() && pattern[p] == U'*') {
       star = p++;
       resume = n;
+    } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
     } else if (star != std::string_view::npos) {
       p = star + 1;
       n = ++resume;
