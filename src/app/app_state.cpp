@@ -6,20 +6,20 @@ namespace app {
 
 void AppState::Load() {
   if (sharesFile.empty()) sharesFile = platform::ExecutableFolder() + "anonymous.shr";
-  if (configFile.empty()) configFile = ConfigFileName();
+  if (configFile.empty()) configFile = settings::ConfigFileName();
   shares.Edit([this](shares::VirtualDIR& table) {
     table.Load(sharesFile, "anonymous");
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
   });
-  FTPServerConfig settings;
-  ReadConfig(settings, configFile);
-  config.Set(settings);
+  settings::FTPServerConfig record;
+  settings::ReadConfig(record, configFile);
+  config.Set(record);
 }
 
 void AppState::SaveShares() const {
   shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
 }
 
-void AppState::SaveConfig() const { WriteConfig(config.Get(), configFile); }
+void AppState::SaveConfig() const { settings::WriteConfig(config.Get(), configFile); }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // the session threads share, each guarded by its own lock.
 #include <string>
 
-#include "app/guarded_config.h"
+#include "settings/guarded_config.h"
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "shares/guarded_virtual_dir.h"
@@ -14,7 +14,7 @@ struct AppState {
   shares::GuardedVirtualDIR shares;
   binding::ConnectionTable connections;
   binding::ActivityLog log;
-  GuardedConfig config;
+  settings::GuardedConfig config;
   std::string sharesFile;  // the executable's folder + "anonymous.shr"
   std::string configFile;  // the executable's path with ".cfg"
 

@@ -2,17 +2,13 @@
 
 #include "platform/folder_exists.h"
 #include "shares/share_naming.h"
+#include "platform/ascii_case.h"
 
 namespace app {
 
 namespace {
 
-bool IsSwitch(const std::string& arg, const char* name) {
-  if (arg.size() != std::char_traits<char>::length(name)) return false;
-  for (std::size_t i = 0; i < arg.size(); ++i)
-    if ((arg[i] >= 'a' && arg[i] <= 'z' ? arg[i] - 32 : arg[i]) != name[i]) return false;
-  return true;
-}
+bool IsSwitch(const std::string& arg, const char* name) { return platform::EqualsNoAsciiCase(arg, name); }
 
 bool IsShared(const AppState& state, const std::string& folder) {
   return state.shares.View([&](const shares::VirtualDIR& t) { return t.FindByPath(folder) >= 0; });

@@ -4,8 +4,8 @@
 
 namespace app {
 
-FtpService::FtpService(AppState& state, binding::WindowLink& window, uint16_t port)
-    : handlers_(state.shares, state.config, state.connections, state.log, window) {
+FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
+    : handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
   server_.DefaultPort = port;
   handlers_.Attach(server_);

@@ -12,7 +12,7 @@ namespace app {
 
 class FtpService {
  public:
-  FtpService(AppState& state, binding::WindowLink& window, uint16_t port = 21);
+  FtpService(AppState& state, binding::Events& events, uint16_t port = 21);
 
   // Throws the engine's error (e.g. the port is in use); the server then
   // stays stopped.

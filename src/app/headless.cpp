@@ -1,28 +1,17 @@
 #include "app/headless.h"
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/end_signals.h"
 #include "app/ftp_service.h"
 #include "app/startup.h"
 
 namespace app {
 
 namespace {
-
-// Blocks the end signals in every thread (all start later) so that the
-// main thread can wait for them.
-sigset_t BlockEndSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  return set;
-}
 
 bool AddShareHeadless(AppState& state, const std::string& folder) {
   const std::string refusal = AddShareDirectly(state, folder);
@@ -34,7 +23,7 @@ bool AddShareHeadless(AppState& state, const std::string& folder) {
 }  // namespace
 
 int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
-  const sigset_t signals = BlockEndSignals();
+  const EndSignals end_signals;  // before any thread starts
   AppState state;
   StartupOutcome start = StartUp(state, args, [&](const std::string& f) { return AddShareHeadless(state, f); });
   if (!start.run) return 0;
@@ -49,8 +38,8 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
         });
   }
 
-  binding::NoWindow no_window;
-  FtpService service(state, no_window, port);
+  binding::NoEvents no_events;
+  FtpService service(state, no_events, port);
   try {
     service.StartServer();
   } catch (const std::exception& e) {
@@ -62,8 +51,7 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
   std::fflush(stdout);
 
-  int signal = 0;
-  sigwait(&signals, &signal);
+  end_signals.Wait();
   try {
     service.StopServer();
   } catch (const std::exception& e) {

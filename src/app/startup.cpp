@@ -2,8 +2,8 @@
 
 #include "app/command_line.h"
 #include "platform/executable_path.h"
-#include "ui/languages.h"
-#include "ui/texts.h"
+#include "texts/languages.h"
+#include "texts/texts.h"
 
 namespace app {
 
@@ -18,10 +18,10 @@ void ReloadShares(AppState& state) {
 namespace {
 
 void ChooseLanguage(const AppState& state) {
-  ui::LanguageList& languages = ui::Languages();
-  languages = ui::FindLanguages(platform::ExecutableFolder());
-  languages.LangIndex = ui::MatchLanguage(languages, FieldText(state.config.Get().Language));
-  ui::ApplyLanguage(languages.LangFiles[languages.LangIndex]);
+  texts::LanguageList& languages = texts::Languages();
+  languages = texts::FindLanguages(platform::ExecutableFolder());
+  languages.LangIndex = texts::MatchLanguage(languages, settings::FieldText(state.config.Get().Language));
+  texts::ApplyLanguage(languages.LangFiles[languages.LangIndex]);
 }
 
 }  // namespace

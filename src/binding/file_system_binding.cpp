@@ -26,7 +26,7 @@ void FileSystemBinding::Attach(ftp::TFTPServer& server) {
 
 void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::string& path) {
   connections_.AddOrUpdate(session.Connection().Peer().address, path);
-  window_.RefreshConnections();
+  events_.ConnectionsChanged();
 }
 
 }  // namespace binding

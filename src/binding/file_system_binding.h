@@ -1,17 +1,17 @@
 #pragma once
 // The handlers of the engine's events: the virtual tree over the shares,
 // file operations on the local disk within each share's rights, the
-// connection table, the activity log and the new-login balloon. They run on
+// connection table and the activity log; what happens is told to Events. They run on
 // session threads and keep no state between calls.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/guarded_config.h"
+#include "settings/guarded_config.h"
 #include "binding/activity_log.h"
 #include "binding/connections.h"
-#include "binding/window_link.h"
+#include "binding/events.h"
 #include "shares/guarded_virtual_dir.h"
 
 namespace ftp {
@@ -25,9 +25,9 @@ namespace binding {
 
 class FileSystemBinding {
  public:
-  FileSystemBinding(shares::GuardedVirtualDIR& shares, const app::GuardedConfig& config,
-                    ConnectionTable& connections, ActivityLog& log, WindowLink& window)
-      : shares_(shares), config_(config), connections_(connections), log_(log), window_(window) {}
+  FileSystemBinding(shares::GuardedVirtualDIR& shares, const settings::GuardedConfig& config,
+                    ConnectionTable& connections, ActivityLog& log, Events& events)
+      : shares_(shares), config_(config), connections_(connections), log_(log), events_(events) {}
 
   // Sets every event of the server to the handlers below.
   void Attach(ftp::TFTPServer& server);
@@ -59,10 +59,10 @@ class FileSystemBinding {
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
 
   shares::GuardedVirtualDIR& shares_;
-  const app::GuardedConfig& config_;
+  const settings::GuardedConfig& config_;
   ConnectionTable& connections_;
   ActivityLog& log_;
-  WindowLink& window_;
+  Events& events_;
 };
 
 }  // namespace binding

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -54,21 +55,21 @@ Entry EntryOf(const std::string& name, const struct stat& st) {
 // ".") only when asked for.
 std::vector<Entry> Enumerate(const std::string& folder, const std::string& pattern, bool show_hidden) {
   std::vector<Entry> entries;
-  DIR* dir = ::opendir(folder.c_str());
+  // Closed on every path out, a throwing push_back included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) {
     if (Missing()) return entries;
     Unreadable();
   }
-  while (dirent* d = ::readdir(dir)) {
+  while (dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
     if (name.front() == '.' && !show_hidden) continue;
     if (!platform::WildcardMatchNoCase(name, pattern)) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0) continue;  // a dangling link
+    if (::fstatat(::dirfd(dir.get()), d->d_name, &st, 0) != 0) continue;  // a dangling link
     entries.push_back(EntryOf(name, st));
   }
-  ::closedir(dir);
   return entries;
 }
 
@@ -126,7 +127,7 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
     }
     return std::pair{out, dropped};
   });
-  if (dropped) window_.RefreshShares();
+  if (dropped) events_.SharesChanged();
   for (const Share& s : shares) AddEntry(listing, s.entry, s.permissions);
 }
 

@@ -2,7 +2,6 @@
 #include "binding/file_system_binding.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
-#include "ui/texts.h"
 
 namespace binding {
 
@@ -11,16 +10,11 @@ void FileSystemBinding::FTPServerUserLogin(ftp::TFTPServerThread& ASender, const
   ASender.LoginUser = "anonymous";
   AAuthenticated = true;  // rights belong to the shares, not to users
   if (ASender.WorkingDir.empty()) ASender.WorkingDir = "/";
-  if (!config_.Get().ShowConnectBaloon) return;
-  using ui::TextKey;
-  const std::string text = ui::Text(TextKey::msgConnected) + ":\n" + ui::Text(TextKey::msgUserName) + " - " +
-                           AUsername + "\n" + ui::Text(TextKey::msgUserIP) + " - " +
-                           ASender.Connection().Peer().address + "\n";
-  window_.ShowBalloon(5000, text);
+  events_.ClientLoggedIn(AUsername, ASender.Connection().Peer().address);
 }
 
 void FileSystemBinding::FTPServerDisconnect(ftp::TFTPServerThread& AThread) {
-  if (connections_.Remove(AThread.Connection().Peer().address)) window_.RefreshConnections();
+  if (connections_.Remove(AThread.Connection().Peer().address)) events_.ConnectionsChanged();
 }
 
 void FileSystemBinding::FTPServerBeforeCommandHandler(ftp::TFTPServer&, const std::string& AData,
@@ -29,9 +23,9 @@ void FileSystemBinding::FTPServerBeforeCommandHandler(ftp::TFTPServer&, const st
 }
 
 void FileSystemBinding::WriteLogLine(const std::string& ip, const std::string& line) {
-  const app::FTPServerConfig config = config_.Get();
+  const settings::FTPServerConfig config = config_.Get();
   if (!config.LoggingToFile) return;
-  if (log_.WriteLogLine(app::FieldText(config.LogFile), ip, line)) window_.EnableLogButtons();
+  if (log_.WriteLogLine(settings::FieldText(config.LogFile), ip, line)) events_.LogLineWritten();
 }
 
 }  // namespace binding

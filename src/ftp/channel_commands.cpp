@@ -7,6 +7,7 @@
 #include "ftp/reply_codes.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
@@ -32,12 +33,6 @@ bool ParsePortFields(const std::string& text, int64_t (&fields)[6]) {
 
 void Successful(TCommand& cmd, int code = kCommandOk) {
   cmd.Reply.SetReply(code, Fill(text::kCommandSuccessful, cmd.CommandHandler->Command));
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
 }
 
 // TYPE, MODE and STRU: one letter, taken only when it is one of `known`, the
@@ -93,16 +88,16 @@ void CommandPASV(TCommand& cmd) {
 
 void CommandTYPE(TCommand& cmd) {
   // "A N" is ASCII, non-print; "L 8" is bytes of eight bits, that is image.
-  std::string type = Upper(cmd.UnparsedParams);
+  std::string type = platform::UpperAscii(cmd.UnparsedParams);
   if (type == "A N") type = "A";
   if (type == "L 8") type = "I";
   SetParameter(cmd, type, cmd.Session().TransferType, "AI", "Type set to %s.");
 }
 void CommandMODE(TCommand& cmd) {
-  SetParameter(cmd, Upper(cmd.UnparsedParams), cmd.Session().TransferMode, "S", "Mode set to %s.");
+  SetParameter(cmd, platform::UpperAscii(cmd.UnparsedParams), cmd.Session().TransferMode, "S", "Mode set to %s.");
 }
 void CommandSTRU(TCommand& cmd) {
-  SetParameter(cmd, Upper(cmd.UnparsedParams), cmd.Session().FileStructure, "F", "Structure set to %s.");
+  SetParameter(cmd, platform::UpperAscii(cmd.UnparsedParams), cmd.Session().FileStructure, "F", "Structure set to %s.");
 }
 
 void CommandREST(TCommand& cmd) {
@@ -112,7 +107,7 @@ void CommandREST(TCommand& cmd) {
 }
 
 void CommandALLO(TCommand& cmd) {
-  const std::string p = Upper(cmd.UnparsedParams);
+  const std::string p = platform::UpperAscii(cmd.UnparsedParams);
   int64_t size = 0;
   if (p.size() >= 2 && p[0] == 'R' && p[1] == ' ') {
     cmd.Session().AllocationSize = ParseDecimal(p.substr(2), size) ? size : 0;

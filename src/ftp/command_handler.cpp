@@ -2,25 +2,18 @@
 
 #include "ftp/server.h"
 #include "ftp/session.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
-namespace {
-bool EqualsIgnoreCase(const char* a, const char* b, std::size_t n) {
-  auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
-  for (std::size_t i = 0; i < n; ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-}  // namespace
-
 bool TCommandHandler::Matches(const std::string& line, std::string& params) const {
   const std::size_t n = Command.size();
-  if (line.size() == n && EqualsIgnoreCase(line.data(), Command.data(), n)) {
+  if (line.size() < n || !platform::EqualsNoAsciiCase(std::string_view(line).substr(0, n), Command)) return false;
+  if (line.size() == n) {
     params.clear();
     return true;
   }
-  if (line.size() > n && line[n] == CmdDelimiter && EqualsIgnoreCase(line.data(), Command.data(), n)) {
+  if (line[n] == CmdDelimiter) {
     params = line.substr(n + 1);
     return true;
   }

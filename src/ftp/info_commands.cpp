@@ -3,13 +3,12 @@
 #include "ftp/reply_codes.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
 void CommandSITE(TCommand& cmd) {
-  std::string p = cmd.UnparsedParams;
-  for (char& c : p)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const std::string p = platform::UpperAscii(cmd.UnparsedParams);
   if (p == "HELP") {
     cmd.Reply.SetReply(kHelp, "The following SITE commands are supported:\r\n HELP  DIRSTYLE");
     return;

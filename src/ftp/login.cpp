@@ -5,20 +5,15 @@
 #include "ftp/reply_codes.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
-  return s;
-}
-
 bool IsAnonymousAccount(const TFTPServer& server, const std::string& user) {
-  const std::string name = Lower(user);
-  return std::any_of(server.AnonymousAccounts.begin(), server.AnonymousAccounts.end(),
-                     [&](const std::string& a) { return Lower(a) == name; });
+  return std::ranges::any_of(server.AnonymousAccounts,
+                             [&](const std::string& a) { return platform::EqualsNoAsciiCase(a, user); });
 }
 
 void PassAnonymous(TCommand& cmd, TFTPServerThread& s) {

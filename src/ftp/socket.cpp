@@ -49,18 +49,6 @@ Endpoint ToEndpoint(const sockaddr_in& sa) {
 
 }  // namespace
 
-Socket::Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-Socket::~Socket() { Close(); }
-
 Socket Socket::CreateTcp() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) ThrowNetError("socket", errno);
@@ -71,18 +59,18 @@ uint16_t Socket::Bind(const std::string& address, uint16_t port) {
   int one = 1;
   // Lets a restarted server take its port back from connections in TIME_WAIT;
   // Linux still refuses a port another socket listens on.
-  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(fd_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in sa = MakeAddress(address, port);
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) ThrowNetError("bind", errno);
+  if (::bind(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) ThrowNetError("bind", errno);
   return Local().port;
 }
 
 void Socket::Listen(int backlog) {
-  if (::listen(fd_, backlog) != 0) ThrowNetError("listen", errno);
+  if (::listen(fd_.Get(), backlog) != 0) ThrowNetError("listen", errno);
 }
 
 bool Socket::WaitReadable(int timeout_ms) const {
-  pollfd p{fd_, POLLIN, 0};
+  pollfd p{fd_.Get(), POLLIN, 0};
   for (;;) {
     int n = ::poll(&p, 1, timeout_ms);
     if (n > 0) return true;
@@ -93,7 +81,7 @@ bool Socket::WaitReadable(int timeout_ms) const {
 
 Socket Socket::Accept() const {
   for (;;) {
-    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = ::accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) return Socket(fd);
     if (errno != EINTR) ThrowNetError("accept", errno);
   }
@@ -101,14 +89,14 @@ Socket Socket::Accept() const {
 
 void Socket::Connect(const std::string& host, uint16_t port) {
   sockaddr_in sa = MakeAddress(host, port);
-  while (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+  while (::connect(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     if (errno != EINTR) ThrowNetError("connect", errno);
   }
 }
 
 std::size_t Socket::Receive(char* buffer, std::size_t size) const {
   for (;;) {
-    ssize_t n = ::recv(fd_, buffer, size, 0);
+    ssize_t n = ::recv(fd_.Get(), buffer, size, 0);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) ThrowNetError("recv", errno);
   }
@@ -116,7 +104,7 @@ std::size_t Socket::Receive(char* buffer, std::size_t size) const {
 
 void Socket::SendAll(const char* data, std::size_t size) const {
   while (size > 0) {
-    ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL);
+    ssize_t n = ::send(fd_.Get(), data, size, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowNetError("send", errno);
@@ -129,7 +117,7 @@ void Socket::SendAll(const char* data, std::size_t size) const {
 std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) const {
   for (;;) {
     off_t pos = static_cast<off_t>(*offset);
-    ssize_t n = ::sendfile(fd_, file_fd, &pos, count);
+    ssize_t n = ::sendfile(fd_.Get(), file_fd, &pos, count);
     if (n >= 0) {
       *offset = pos;
       return static_cast<std::size_t>(n);
@@ -140,28 +128,24 @@ std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) co
 
 void Socket::KeepUrgentDataInline() {
   int one = 1;
-  setsockopt(fd_, SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
+  setsockopt(fd_.Get(), SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
 }
 
 void Socket::Shutdown() const {
-  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-}
-
-void Socket::Close() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_.Valid()) ::shutdown(fd_.Get(), SHUT_RDWR);
 }
 
 Endpoint Socket::Local() const {
   sockaddr_in sa{};
   socklen_t len = sizeof sa;
-  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getsockname", errno);
+  if (::getsockname(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getsockname", errno);
   return ToEndpoint(sa);
 }
 
 Endpoint Socket::Peer() const {
   sockaddr_in sa{};
   socklen_t len = sizeof sa;
-  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getpeername", errno);
+  if (::getpeername(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getpeername", errno);
   return ToEndpoint(sa);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace ftp {
 
 constexpr std::size_t kSocketBufferSize = 32768;
@@ -18,15 +20,10 @@ class Socket {
  public:
   Socket() = default;
   explicit Socket(int fd) : fd_(fd) {}
-  Socket(Socket&& other) noexcept;
-  Socket& operator=(Socket&& other) noexcept;
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  ~Socket();
 
   static Socket CreateTcp();
-  bool IsValid() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
+  bool IsValid() const { return fd_.Valid(); }
+  int Fd() const { return fd_.Get(); }
 
   // Binds to address ("" for all) and port (0 for any); returns the port bound.
   uint16_t Bind(const std::string& address, uint16_t port);
@@ -47,13 +44,13 @@ class Socket {
   // Wakes any thread blocked on this socket; the descriptor stays open until
   // Close() or destruction, so it is never reused under another thread.
   void Shutdown() const;
-  void Close();
+  void Close() { fd_.Reset(); }
 
   Endpoint Local() const;
   Endpoint Peer() const;
 
  private:
-  int fd_ = -1;
+  platform::UniqueFd fd_;
 };
 
 }  // namespace ftp

@@ -8,11 +8,7 @@
 
 namespace ftp {
 
-TFileStream::TFileStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-
-TFileStream::~TFileStream() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TFileStream::TFileStream(platform::UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
 void TFileStream::Fail(const char* what) const {
   throw std::system_error(errno, std::generic_category(), std::string(what) + " " + path_);
@@ -20,17 +16,17 @@ void TFileStream::Fail(const char* what) const {
 
 int64_t TFileStream::Size() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) Fail("Cannot read the size of");
+  if (::fstat(fd_.Get(), &st) != 0) Fail("Cannot read the size of");
   return st.st_size;
 }
 
 void TFileStream::SetSize(int64_t size) {
-  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("Cannot resize");
+  if (::ftruncate(fd_.Get(), static_cast<off_t>(size)) != 0) Fail("Cannot resize");
 }
 
 std::size_t TFileStream::Read(char* buffer, std::size_t size) {
   for (;;) {
-    ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(position_));
+    ssize_t n = ::pread(fd_.Get(), buffer, size, static_cast<off_t>(position_));
     if (n >= 0) {
       position_ += n;
       return static_cast<std::size_t>(n);
@@ -41,7 +37,7 @@ std::size_t TFileStream::Read(char* buffer, std::size_t size) {
 
 void TFileStream::Write(const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(position_));
+    ssize_t n = ::pwrite(fd_.Get(), data, size, static_cast<off_t>(position_));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("Cannot write");

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace ftp {
 
 class TStream {
@@ -25,10 +27,7 @@ class TStream {
 // A stream over an open file descriptor, which it closes when destroyed.
 class TFileStream : public TStream {
  public:
-  explicit TFileStream(int fd, std::string path = {});
-  ~TFileStream() override;
-  TFileStream(const TFileStream&) = delete;
-  TFileStream& operator=(const TFileStream&) = delete;
+  explicit TFileStream(platform::UniqueFd fd, std::string path = {});
 
   int64_t Size() const override;
   void SetSize(int64_t size) override;
@@ -36,12 +35,12 @@ class TFileStream : public TStream {
   void SetPosition(int64_t position) override { position_ = position; }
   std::size_t Read(char* buffer, std::size_t size) override;
   void Write(const char* data, std::size_t size) override;
-  int Handle() const override { return fd_; }
+  int Handle() const override { return fd_.Get(); }
   const std::string& Path() const { return path_; }
 
  private:
   [[noreturn]] void Fail(const char* what) const;
-  int fd_;
+  platform::UniqueFd fd_;
   std::string path_;  // for error messages
   int64_t position_ = 0;
 };

@@ -6,22 +6,11 @@
 
 #include <cerrno>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 namespace {
-
-// Closes the descriptor, and with it the lock, on every path out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() { if (fd_ >= 0) close(fd_); }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool Lock(int fd, int operation) {
   while (flock(fd, operation) != 0) {
@@ -35,12 +24,12 @@ bool Lock(int fd, int operation) {
 std::optional<std::string> ReadFileShared(const std::string& path, std::size_t max_bytes,
                                           IfMissing if_missing) {
   int flags = O_RDONLY | O_CLOEXEC | (if_missing == IfMissing::CreateEmpty ? O_CREAT : 0);
-  FileDescriptor file(open(path.c_str(), flags, 0666));
-  if (file.get() < 0 || !Lock(file.get(), LOCK_SH)) return std::nullopt;
+  const UniqueFd file(open(path.c_str(), flags, 0666));
+  if (file.Get() < 0 || !Lock(file.Get(), LOCK_SH)) return std::nullopt;
   std::string content(max_bytes, '\0');
   std::size_t filled = 0;
   while (filled < max_bytes) {
-    ssize_t got = read(file.get(), content.data() + filled, max_bytes - filled);
+    ssize_t got = read(file.Get(), content.data() + filled, max_bytes - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
@@ -53,11 +42,11 @@ std::optional<std::string> ReadFileShared(const std::string& path, std::size_t m
 bool WriteFileExclusive(const std::string& path, std::string_view data) {
   // Truncate only once the lock is held, so a reader never sees the file
   // emptied before the new content arrives.
-  FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (file.get() < 0 || !Lock(file.get(), LOCK_EX)) return false;
-  if (ftruncate(file.get(), 0) != 0) return true;
+  const UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (file.Get() < 0 || !Lock(file.Get(), LOCK_EX)) return false;
+  if (ftruncate(file.Get(), 0) != 0) return true;
   while (!data.empty()) {
-    ssize_t put = write(file.get(), data.data(), data.size());
+    ssize_t put = write(file.Get(), data.data(), data.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;
     data.remove_prefix(static_cast<std::size_t>(put));

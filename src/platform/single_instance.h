@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 // $XDG_RUNTIME_DIR, or /tmp/ambrel-<uid>/ (made private) when it is unset;
@@ -17,14 +19,11 @@ class InstanceLock {
  public:
   // Tries to take the lock; Held() tells whether this copy got it.
   explicit InstanceLock(const std::string& name);
-  ~InstanceLock();
-  InstanceLock(const InstanceLock&) = delete;
-  InstanceLock& operator=(const InstanceLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-  void Release();
+  bool Held() const { return fd_.Valid(); }
+  void Release() { fd_.Reset(); }  // closing ends the flock
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // The running copy's end of the socket. Each message is handed to
@@ -37,13 +36,13 @@ class InstanceChannelServer {
   ~InstanceChannelServer();
   InstanceChannelServer(const InstanceChannelServer&) = delete;
   InstanceChannelServer& operator=(const InstanceChannelServer&) = delete;
-  bool Listening() const { return listen_fd_ >= 0; }
+  bool Listening() const { return listen_fd_.Valid(); }
 
  private:
   void Serve();
   std::string path_;
-  int listen_fd_ = -1;
-  int wake_[2] = {-1, -1};  // a byte here ends Serve()
+  UniqueFd listen_fd_;
+  UniqueFd wake_read_, wake_write_;  // a byte here ends Serve()
   std::function<void(int, Reply)> on_message_;
   std::thread thread_;
 };

@@ -1,4 +1,5 @@
 #include "shares/share_naming.h"
+#include "platform/ascii_case.h"
 
 namespace shares {
 
@@ -22,9 +23,7 @@ std::string DeriveShareName(std::string_view path) {
 bool ShareNameTaken(const VirtualDIR& table, std::string_view name) {
   if (name.empty()) return true;
   // Upper case, so that a name ending in "-la" is not read as a list option.
-  std::string vpath = "/" + std::string(name);
-  for (char& c : vpath)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string vpath = "/" + platform::UpperAscii(name);
   return table.FindByVirtualPath(vpath) >= 0;
 }
 

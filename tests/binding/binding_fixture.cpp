@@ -5,18 +5,18 @@
 
 #include <filesystem>
 
-void RecordingWindow::Add(const std::string& call) {
+void RecordingEvents::Add(const std::string& call) {
   std::lock_guard lock(lock_);
   calls_.push_back(call);
 }
 
-std::vector<std::string> RecordingWindow::Calls() const {
+std::vector<std::string> RecordingEvents::Calls() const {
   std::lock_guard lock(lock_);
   return calls_;
 }
 
 BindingTest::BindingTest() {
-  app::FTPServerConfig c{};
+  settings::FTPServerConfig c{};
   config.Set(c);  // everything off
   handlers.Attach(server);
   // The fixture's own event recording stays on top of the handlers.
@@ -39,7 +39,7 @@ void BindingTest::Share(const std::string& name, const std::string& folder, uint
   shares.Edit([&](shares::VirtualDIR& t) { return t.Add(name, path, flags); });
 }
 
-void BindingTest::Settings(void (*change)(app::FTPServerConfig&)) { config.Update(change); }
+void BindingTest::Settings(void (*change)(settings::FTPServerConfig&)) { config.Update(change); }
 
 void BindingTest::OpenLoggedIn(FtpClient& client) {
   Open(client);

@@ -1,21 +1,23 @@
 #pragma once
 // The engine with the real file-system handlers over a share table of
-// temporary folders, and a window link that records what it was asked.
+// temporary folders, and events that record what they were told.
 #include <mutex>
 #include <vector>
 
-#include "app/guarded_config.h"
+#include "settings/guarded_config.h"
 #include "binding/file_system_binding.h"
 #include "shares/guarded_virtual_dir.h"
 #include "support/server_fixture.h"
 #include "support/temp_folder.h"
 
-class RecordingWindow : public binding::WindowLink {
+class RecordingEvents : public binding::Events {
  public:
-  void RefreshConnections() override { Add("connections"); }
-  void RefreshShares() override { Add("shares"); }
-  void EnableLogButtons() override { Add("log buttons"); }
-  void ShowBalloon(int, const std::string& text) override { Add("balloon:" + text); }
+  void ClientLoggedIn(const std::string& user, const std::string& address) override {
+    Add("login:" + user + "@" + address);
+  }
+  void ConnectionsChanged() override { Add("connections"); }
+  void SharesChanged() override { Add("shares"); }
+  void LogLineWritten() override { Add("log line"); }
   std::vector<std::string> Calls() const;
 
  private:
@@ -30,16 +32,16 @@ class BindingTest : public ServerTest {
   ~BindingTest() override;
   // Adds a share over a sub-folder of `data` (created).
   void Share(const std::string& name, const std::string& folder, uint32_t flags);
-  void Settings(void (*change)(app::FTPServerConfig&));
+  void Settings(void (*change)(settings::FTPServerConfig&));
   void OpenLoggedIn(FtpClient& client);
   std::string List(FtpClient& client, const std::string& command);
   void Upload(FtpClient& client, const std::string& command, const std::string& data);
 
   TempFolder data;
   shares::GuardedVirtualDIR shares;
-  app::GuardedConfig config;
+  settings::GuardedConfig config;
   binding::ConnectionTable connections;
   binding::ActivityLog log;
-  RecordingWindow window;
-  binding::FileSystemBinding handlers{shares, config, connections, log, window};
+  RecordingEvents told;
+  binding::FileSystemBinding handlers{shares, config, connections, log, told};
 };

@@ -9,7 +9,7 @@
 #include "binding/binding_fixture.h"
 #include "ftp/list_items.h"
 #include "ftp/session.h"
-#include "ui/texts.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST_F(Listings, AFolderThatCannotBeReadAnswers550) {
 }
 
 TEST_F(Listings, HiddenFilesOnlyWhenAskedFor) {
-  Settings([](app::FTPServerConfig& c) { c.ShowHiddenFiles = 1; });
+  Settings([](settings::FTPServerConfig& c) { c.ShowHiddenFiles = 1; });
   FtpClient c;
   OpenLoggedIn(c);
   EXPECT_EQ(Names(c, "NLST /docs/"), (Names_{".hidden", "a.txt", "ab.txt", "song.MP3", "sub"}));
@@ -266,10 +266,10 @@ TEST_F(Listings, RootListingDropsSharesWhoseFolderIsGone) {
   OpenLoggedIn(c);
   EXPECT_EQ(Names(c, "NLST"), (Names_{"docs", "gone"}));  // the setting is off
   EXPECT_EQ(Names(c, "NLST /gone/"), Names_{});
-  Settings([](app::FTPServerConfig& c) { c.DeleteNotExistsShare = 1; });
+  Settings([](settings::FTPServerConfig& c) { c.DeleteNotExistsShare = 1; });
   EXPECT_EQ(Names(c, "NLST"), Names_{"docs"});
   EXPECT_EQ(shares.View([](const shares::VirtualDIR& t) { return t.count(); }), 1u);
-  auto calls = window.Calls();
+  auto calls = told.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "shares"), calls.end());
 }
 
@@ -310,9 +310,9 @@ TEST_F(Watching, DownloadsShowTheFilesPath) {
 
 TEST_F(Watching, LogsEveryLineButPasswords) {
   const std::string file = (data / "activity.log").string();
-  config.Update([&](app::FTPServerConfig& c) {
+  config.Update([&](settings::FTPServerConfig& c) {
     c.LoggingToFile = 1;
-    app::SetFieldText(c.LogFile, file);
+    settings::SetFieldText(c.LogFile, file);
   });
   FtpClient c;
   Open(c);
@@ -323,22 +323,20 @@ TEST_F(Watching, LogsEveryLineButPasswords) {
   EXPECT_NE(text.find(" - 127.0.0.1 >> PASS\r\n"), std::string::npos);
   EXPECT_NE(text.find(" - 127.0.0.1 >> CWD /docs\r\n"), std::string::npos);
   EXPECT_EQ(text.find("hunter2"), std::string::npos);
-  auto calls = window.Calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "log buttons"), calls.end());
+  auto calls = told.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "log line"), calls.end());
 
-  config.Update([&](app::FTPServerConfig& c) { app::SetFieldText(c.LogFile, (data / "no/such/dir.log").string()); });
+  config.Update([&](settings::FTPServerConfig& c) { settings::SetFieldText(c.LogFile, (data / "no/such/dir.log").string()); });
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
-TEST_F(Watching, LoginBalloonNamesTheUserAsSent) {
-  Settings([](app::FTPServerConfig& c) { c.ShowConnectBaloon = 1; });
-  ui::ApplyLanguage("");
+TEST_F(Watching, LoginEventNamesTheUserAsSent) {
   FtpClient c;
   Open(c);
   c.Login("bob", "x");
   c.Command("CWD /docs");
-  auto calls = window.Calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "balloon:Connected:\nUsername - bob\nIP - 127.0.0.1\n"), calls.end())
+  auto calls = told.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "login:bob@127.0.0.1"), calls.end())
       << ::testing::PrintToString(calls);
 }
 

@@ -171,7 +171,7 @@ TEST_F(DataChannel, FileThatShrinksWhileSentFailsTheTransfer) {
 
 TEST_F(DataChannel, FullDiskAnswers452) {
   server.OnStoreFile = [](ftp::TFTPServerThread&, const std::string&, bool, std::unique_ptr<ftp::TStream>& s) {
-    s = std::make_unique<ftp::TFileStream>(::open("/dev/full", O_WRONLY | O_CLOEXEC), "full");
+    s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(::open("/dev/full", O_WRONLY | O_CLOEXEC)), "full");
   };
   FtpClient c;
   OpenLoggedIn(c);

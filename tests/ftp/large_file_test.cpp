@@ -49,7 +49,7 @@ TEST_F(LargeFile, SizeAndTransfersAcrossFourGiB) {
   root.Write("up.bin", "");
   std::filesystem::resize_file(root / "up.bin", k4G - 2);
   server.OnStoreFile = [this](ftp::TFTPServerThread&, const std::string& name, bool, std::unique_ptr<ftp::TStream>& s) {
-    s = std::make_unique<ftp::TFileStream>(::open(Local(name).c_str(), O_WRONLY | O_CLOEXEC), Local(name));
+    s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(::open(Local(name).c_str(), O_WRONLY | O_CLOEXEC)), Local(name));
   };
   fd = c.Passive();
   EXPECT_EQ(c.Command("STOR up.bin").code, 150);

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <memory>
 
-#include "gui_test_registry.h"
+#include "gui/gui_test_registry.h"
 
 std::vector<GuiTestFactory>& GuiTests() {
   static std::vector<GuiTestFactory> tests;

@@ -21,7 +21,7 @@ FileServerTest::FileServerTest() {
   };
   server.OnRetrieveFile = [this](ftp::TFTPServerThread&, const std::string& name, std::unique_ptr<ftp::TStream>& s) {
     int fd = ::open(Local(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) s = std::make_unique<ftp::TFileStream>(fd, Local(name));
+    if (fd >= 0) s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(fd), Local(name));
   };
   server.OnStoreFile = [this](ftp::TFTPServerThread& t, const std::string& name, bool append,
                               std::unique_ptr<ftp::TStream>& s) {
@@ -29,7 +29,7 @@ FileServerTest::FileServerTest() {
     int fd = ::open(Local(name).c_str(), flags, 0644);
     if (fd < 0 && errno == EEXIST) throw ftp::NameClash("exists");
     if (fd < 0) throw std::runtime_error("Cannot create file " + Local(name));
-    s = std::make_unique<ftp::TFileStream>(fd, Local(name));
+    s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(fd), Local(name));
   };
   server.OnListDirectory = [this](ftp::TFTPServerThread&, const std::string& path, ftp::TFTPListItems& items) {
     events.Add("list:" + path);

@@ -1,0 +1,29 @@
+#pragma once
+// What the file-system handlers tell the program as it happens. They run on
+// session threads, so an implementation hands the news to its own thread
+// and never waits for it.
+#include <string>
+
+namespace binding {
+
+class Events {
+ public:
+  virtual ~Events() = default;
+  // A client logged in with this user name, as it sent it.
+  virtual void ClientLoggedIn(const std::string& user, const std::string& address) = 0;
+  virtual void ConnectionsChanged() = 0;
+  // A root listing dropped shares whose folders are gone.
+  virtual void SharesChanged() = 0;
+  virtual void LogLineWritten() = 0;
+};
+
+// For running without anyone to tell.
+class NoEvents : public Events {
+ public:
+  void ClientLoggedIn(const std::string&, const std::string&) override {}
+  void ConnectionsChanged() override {}
+  void SharesChanged() override {}
+  void LogLineWritten() override {}
+};
+
+}  // namespace binding

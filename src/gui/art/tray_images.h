@@ -1,0 +1,16 @@
+#pragma once
+// The program's own artwork, drawn in code so that it stays crisp at every
+// size: the program icon and the six built-in tray menu images.
+#include <QIcon>
+#include <QList>
+
+namespace gui {
+
+QIcon ProgramIcon();
+
+// In menu order: a tick (Options), a letter i (About), a question mark
+// (Help), a star (Home page), a paper clip (Send comments) and two figures
+// walking away (Exit).
+QList<QIcon> TrayMenuImages();
+
+}  // namespace gui

@@ -1,0 +1,138 @@
+#include "gui/dialogs/share_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/folder_exists.h"
+#include "shares/share_naming.h"
+#include "gui/art/banner_images.h"
+#include "gui/desktop.h"
+#include "gui/qt_text.h"
+
+namespace gui {
+namespace {
+
+using gui::QText;
+using texts::TextKey;
+
+void Warn(texts::TextKey text) { gui::TheDesktop().Warning(QText(texts::TextKey::msgExclamation), QText(text)); }
+
+enum class Outcome { Added, AlreadyShared, TooLong, TableFull };
+
+texts::TextKey RefusalText(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::AlreadyShared: return texts::TextKey::msgFolderAlreadyShared;
+    case Outcome::TooLong: return texts::TextKey::msgNameOrPathTooLong;
+    default: return texts::TextKey::msgTooManyShares;
+  }
+}
+
+}  // namespace
+
+TfShares::TfShares(shares::GuardedVirtualDIR& table, QWidget* parent)
+    : QDialog(parent),
+      band(new QLabel(this)),
+      lPath(new QLabel(this)),
+      ePath(new QLineEdit(this)),
+      bSelectDir(new QPushButton(QStringLiteral("..."), this)),
+      lName(new QLabel(this)),
+      eName(new QLineEdit(this)),
+      cbFullControl(new QCheckBox(this)),
+      bOK(new QPushButton(this)),
+      bCancel(new QPushButton(this)),
+      table_(table) {
+  setFixedSize(440, 208);
+  band->setPixmap(gui::DialogBand());
+  band->setFixedSize(440, 97);
+  bSelectDir->setFixedWidth(28);
+  bOK->setEnabled(false);
+  bOK->setDefault(true);
+
+  // OK and Cancel stand beside the two fields, so that the box below has
+  // the whole width for a long caption.
+  auto* fields = new QGridLayout;
+  fields->setContentsMargins(10, 8, 10, 8);
+  fields->setVerticalSpacing(6);
+  fields->addWidget(lPath, 0, 0);
+  fields->addWidget(ePath, 0, 1);
+  fields->addWidget(bSelectDir, 0, 2);
+  fields->addWidget(bOK, 0, 3);
+  fields->addWidget(lName, 1, 0);
+  fields->addWidget(eName, 1, 1, 1, 2);
+  fields->addWidget(bCancel, 1, 3);
+  fields->addWidget(cbFullControl, 2, 0, 1, 4);
+  fields->setColumnStretch(1, 1);
+  fields->setColumnMinimumWidth(3, 90);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(band);
+  page->addLayout(fields);
+
+  setTabOrder(bOK, bCancel);
+  setTabOrder(bCancel, ePath);
+  setTabOrder(ePath, bSelectDir);
+  setTabOrder(bSelectDir, eName);
+  setTabOrder(eName, cbFullControl);
+  ePath->setFocus();
+
+  connect(ePath, &QLineEdit::textChanged, this, &TfShares::ePathChange);
+  connect(eName, &QLineEdit::textChanged, this, &TfShares::eNameChange);
+  connect(bSelectDir, &QPushButton::clicked, this, &TfShares::bSelectDirClick);
+  connect(bOK, &QPushButton::clicked, this, &TfShares::bOKClick);
+  connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FormCreate();
+}
+
+void TfShares::FormCreate() {
+  lPath->setText(QText(texts::TextKey::msgFolderPath));
+  lName->setText(QText(texts::TextKey::msgFolderName));
+  cbFullControl->setText(QText(texts::TextKey::msgEnableFullControl));
+  bOK->setText(QText(texts::TextKey::msgOK));
+  bCancel->setText(QText(texts::TextKey::msgCancel));
+}
+
+void TfShares::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The opener filled the fields while the share being changed was still
+  // in the table; check the name against the table as it is now.
+  eNameChange();
+}
+
+void TfShares::ePathChange() {
+  eName->setText(QString::fromStdString(shares::DeriveShareName(ePath->text().toStdString())));
+}
+
+void TfShares::eNameChange() {
+  const std::string name = eName->text().toStdString();
+  bOK->setEnabled(!table_.View([&name](const shares::VirtualDIR& t) { return shares::ShareNameTaken(t, name); }));
+}
+
+void TfShares::bSelectDirClick() {
+  const QString folder = gui::TheDesktop().ChooseFolder(this, QText(texts::TextKey::msgSelectDirectory));
+  if (!folder.isEmpty()) ePath->setText(folder);
+}
+
+void TfShares::bOKClick() {
+  ePath->setText(QString::fromStdString(shares::TrimFolderPath(ePath->text().toStdString())));
+  // A changed path gave a new name, which may be empty or taken.
+  if (!bOK->isEnabled()) return;
+  const std::string path = ePath->text().toStdString();
+  const std::string name = eName->text().toStdString();
+  if (!platform::FolderExists(path)) return Warn(texts::TextKey::msgDirectoryNotExists);
+  const uint32_t flags = cbFullControl->isChecked() ? shares::VD_READ | shares::VD_FULLCONTROL : shares::VD_READ;
+  // The path check and the addition form one unit against the sessions.
+  const Outcome outcome = table_.Edit([&](shares::VirtualDIR& t) {
+    if (t.FindByPath(path) >= 0) return Outcome::AlreadyShared;
+    // Refused with a word rather than dropped: the shares file holds no more.
+    if (name.size() > shares::VD_MAX_TEXT || path.size() > shares::VD_MAX_TEXT) return Outcome::TooLong;
+    if (t.count() == shares::VD_MAX_SHARES) return Outcome::TableFull;
+    t.Add(name, path, flags);
+    return Outcome::Added;
+  });
+  if (outcome != Outcome::Added) return Warn(RefusalText(outcome));
+  accept();
+}
+
+}  // namespace gui

@@ -1,0 +1,46 @@
+#pragma once
+// TfShares: the small modal dialog that enters one share: its local folder,
+// the name clients see it under, and whether they get full control. On a
+// successful OK it adds the share to the table itself; the opener saves.
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shares/guarded_virtual_dir.h"
+
+namespace gui {
+
+class TfShares : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The opener sets the caption, then ePath, then eName (a path set after
+  // the name would replace it), shows the dialog and reads its result.
+  explicit TfShares(shares::GuardedVirtualDIR& table, QWidget* parent = nullptr);
+
+  QLabel* const band;
+  QLabel* const lPath;
+  QLineEdit* const ePath;
+  QPushButton* const bSelectDir;
+  QLabel* const lName;
+  QLineEdit* const eName;
+  QCheckBox* const cbFullControl;
+  QPushButton* const bOK;
+  QPushButton* const bCancel;
+
+ protected:
+  void showEvent(QShowEvent* event) override;  // FormShow
+
+ private:
+  void FormCreate();
+  void ePathChange();
+  void eNameChange();
+  void bSelectDirClick();
+  void bOKClick();
+
+  shares::GuardedVirtualDIR& table_;
+};
+
+}  // namespace gui

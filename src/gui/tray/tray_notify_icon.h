@@ -1,0 +1,37 @@
+#pragma once
+// The notification-area icon as the tray drives it: the desktop's one in the
+// program, a recording one in tests. Used on the window thread only.
+#include <QIcon>
+#include <QString>
+#include <QSystemTrayIcon>
+#include <functional>
+
+namespace gui {
+
+class TrayNotifyIcon {
+ public:
+  virtual ~TrayNotifyIcon() = default;
+
+  virtual void Show(const QIcon& icon, const QString& toolTip) = 0;
+  virtual void Hide() = 0;
+  virtual void ShowMessage(const QString& title, const QString& text, int timeoutMs) = 0;
+
+  // Set by the tray; called for each mouse event on the icon.
+  std::function<void(QSystemTrayIcon::ActivationReason)> OnActivated;
+};
+
+// The desktop's notification area. Where the desktop has none, the icon is
+// simply not shown and the program goes on without it.
+class DesktopNotifyIcon final : public TrayNotifyIcon {
+ public:
+  DesktopNotifyIcon();
+
+  void Show(const QIcon& icon, const QString& toolTip) override;
+  void Hide() override;
+  void ShowMessage(const QString& title, const QString& text, int timeoutMs) override;
+
+ private:
+  QSystemTrayIcon icon_;
+};
+
+}  // namespace gui

@@ -1,0 +1,92 @@
+#include "gui/window/about_page.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "gui/art/banner_images.h"
+#include "gui/desktop.h"
+#include "gui/qt_text.h"
+#include "gui/window/web_site.h"
+
+namespace gui {
+namespace {
+
+QLabel* Link(QWidget* parent) {
+  auto* link = new QLabel(parent);
+  link->setAlignment(Qt::AlignCenter);
+  link->setCursor(Qt::PointingHandCursor);
+  link->setMouseTracking(true);
+  QPalette blue = link->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  link->setPalette(blue);
+  return link;
+}
+
+// A left button released where it was pressed, on the control.
+bool IsClick(const QWidget* control, QEvent* event) {
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  return mouse->button() == Qt::LeftButton && control->rect().contains(mouse->position().toPoint());
+}
+
+}  // namespace
+
+AboutPage::AboutPage(QWidget* parent)
+    : QWidget(parent),
+      pAbout(new QWidget(this)),
+      iLogoAbout(new QLabel(pAbout)),
+      stFeedback(Link(pAbout)),
+      stMore(Link(pAbout)),
+      stThink(Link(pAbout)) {
+  iLogoAbout->setPixmap(AboutLogo());
+  iLogoAbout->setFixedSize(440, 176);
+  iLogoAbout->setCursor(Qt::PointingHandCursor);
+  pAbout->setMouseTracking(true);
+
+  auto* panel = new QVBoxLayout(pAbout);
+  panel->setContentsMargins(0, 10, 0, 10);
+  panel->addWidget(iLogoAbout, 0, Qt::AlignHCenter);
+  panel->addStretch();
+  for (QLabel* link : {stFeedback, stMore, stThink}) panel->addWidget(link);
+  panel->addStretch();
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(pAbout);
+
+  for (QWidget* watched : {pAbout, static_cast<QWidget*>(iLogoAbout), static_cast<QWidget*>(stFeedback),
+                           static_cast<QWidget*>(stMore), static_cast<QWidget*>(stThink)})
+    watched->installEventFilter(this);
+}
+
+void AboutPage::ApplyTexts() {
+  stFeedback->setText(QText(texts::TextKey::msgSendEMailDevelopment));
+  stMore->setText(QText(texts::TextKey::msgWantMore));
+  stThink->setText(QText(texts::TextKey::msgSendComment));
+}
+
+bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    // The logo lies on the panel: moving over it is moving over the panel.
+    // A move over a link stops there: passed on to the panel below, it
+    // would make the link plain again.
+    const bool onLink = watched != pAbout && watched != iLogoAbout;
+    Hover(onLink ? static_cast<QLabel*>(watched) : nullptr);
+    return onLink;
+  }
+  if (event->type() == QEvent::MouseButtonRelease && IsClick(static_cast<QWidget*>(watched), event)) {
+    if (watched == stFeedback) TheDesktop().Open(QUrl(FeedbackPage()));
+    if (watched == stMore || watched == stThink) TheDesktop().Open(QUrl(ForumPage()));
+    if (watched == iLogoAbout) TheDesktop().Open(QUrl(HomePage()));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AboutPage::Hover(const QLabel* link) {
+  for (QLabel* each : {stFeedback, stMore, stThink}) {
+    QFont font = each->font();
+    font.setUnderline(each == link);
+    each->setFont(font);
+  }
+}
+
+}  // namespace gui

@@ -1,0 +1,233 @@
+#include "gui/window/main_window.h"
+
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "gui/tray/tray_icon.h"
+#include "gui/art/tray_images.h"
+#include "platform/autostart.h"
+#include "platform/case_fold.h"
+#include "platform/executable_path.h"
+#include "gui/desktop.h"
+#include "texts/languages.h"
+#include "gui/qt_text.h"
+#include "gui/window/web_site.h"
+
+namespace gui {
+namespace {
+
+constexpr char kHelpFile[] = "AmbrelFTPserver.html";
+
+void OpenUrl(const QString& address) { TheDesktop().Open(QUrl(address)); }
+
+// The autostart entry starts this very executable.
+bool StartsWithSession() {
+  const std::optional<std::string> entry = platform::ReadAutostartEntry();
+  return entry && platform::CompareNoCase(*entry, platform::ExecutablePath()) == 0;
+}
+
+}  // namespace
+
+TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, uint16_t port, QWidget* parent)
+    : QDialog(parent),
+      lvConfigMenu(new PageList(this)),
+      pcConfigMenu(new QStackedWidget(this)),
+      tsShares(new SharesPage(state, pcConfigMenu)),
+      tsConnections(new ConnectionsPage(state.connections, pcConfigMenu)),
+      tsOptions(new OptionsPage(state.config, pcConfigMenu)),
+      tsAbout(new AboutPage(pcConfigMenu)),
+      bOK(new QPushButton(this)),
+      bCancel(new QPushButton(this)),
+      TrayMenu(new gui::TrayMenu(this)),
+      state_(state),
+      tray_(tray),
+      FTPServer(state, *this, port) {
+  setWindowIcon(gui::ProgramIcon());
+  setFixedSize(573, 342);
+  for (QWidget* page : {static_cast<QWidget*>(tsShares), static_cast<QWidget*>(tsConnections),
+                        static_cast<QWidget*>(tsOptions), static_cast<QWidget*>(tsAbout)})
+    pcConfigMenu->addWidget(page);
+
+  lvConfigMenu->setFixedWidth(97);
+  auto* pages = new QHBoxLayout;
+  pages->setSpacing(0);
+  pages->addWidget(lvConfigMenu);
+  pages->addWidget(pcConfigMenu, 1);
+  auto* pBottom = new QWidget(this);
+  pBottom->setFixedHeight(30);
+  auto* buttons = new QHBoxLayout(pBottom);
+  buttons->setContentsMargins(4, 2, 4, 2);
+  buttons->addStretch();
+  buttons->addWidget(bOK);
+  buttons->addWidget(bCancel);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);
+  frame->addLayout(pages, 1);
+  frame->addWidget(pBottom);
+
+  connect(lvConfigMenu, &QListWidget::itemSelectionChanged, this, &TfFTPServerMain::lvConfigMenuChange);
+  connect(bOK, &QPushButton::clicked, this, &TfFTPServerMain::bOKClick);
+  connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(tsOptions->cbLang, &QComboBox::activated, this, &TfFTPServerMain::cbLangChange);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TfFTPServerMain::miHelpClick);
+  connect(TrayMenu->miOptions, &QAction::triggered, this, &TfFTPServerMain::miOptionsClick);
+  connect(TrayMenu->miStartShared, &QAction::triggered, this, &TfFTPServerMain::miStartSharedClick);
+  connect(TrayMenu->miAbout, &QAction::triggered, this, &TfFTPServerMain::miAboutClick);
+  connect(TrayMenu->miHelp, &QAction::triggered, this, &TfFTPServerMain::miHelpClick);
+  connect(TrayMenu->miHomePage, &QAction::triggered, this, [] { OpenUrl(HomePage()); });
+  connect(TrayMenu->miSendComments, &QAction::triggered, this, [] { OpenUrl(FeedbackPage()); });
+  connect(TrayMenu->miExit, &QAction::triggered, this, &TfFTPServerMain::miExitClick);
+  FormCreate();
+}
+
+void TfFTPServerMain::FormCreate() {
+  const texts::LanguageList& languages = texts::Languages();
+  for (const std::string& name : languages.LangNames) tsOptions->cbLang->addItem(QString::fromStdString(name));
+  tsOptions->cbLang->setEnabled(languages.LangCount() > 1);
+  tsOptions->cbLang->setCurrentIndex(languages.LangIndex);
+  ApplyTexts();
+  gui::LoadTrayMenuIcons(QString::fromStdString(platform::ExecutableFolder() + "Icons/"), *TrayMenu,
+                         TrayMenu->ilMenu);
+  state_.connections.Sort(1, 0);
+}
+
+void TfFTPServerMain::ApplyTexts() {
+  setWindowTitle(QText(texts::TextKey::msgFTPServerOptions));
+  bOK->setText(QText(texts::TextKey::msgOK));
+  bCancel->setText(QText(texts::TextKey::msgCancel));
+  TrayMenu->ApplyTexts();
+  tsShares->ApplyTexts();
+  tsConnections->ApplyTexts();
+  tsOptions->ApplyTexts();
+  tsAbout->ApplyTexts();
+}
+
+void TfFTPServerMain::ApplyPageCaptions() {
+  lvConfigMenu->SetCaptions({QText(texts::TextKey::msgMenuOpenShares), QText(texts::TextKey::msgMenuActiveConnections),
+                             QText(texts::TextKey::msgMenuConfigurations), QText(texts::TextKey::msgMenuAbout)});
+}
+
+void TfFTPServerMain::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Coming back from the task bar is no new showing: the edits stay.
+  if (event->spontaneous()) return;
+  ApplyPageCaptions();
+  tsOptions->ShowSettings(state_.config.Get(), StartsWithSession());
+  SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
+  tsShares->FillSharesList();
+  tsConnections->FillConnectionsList();
+}
+
+void TfFTPServerMain::SelectPage(int page) {
+  lvConfigMenu->setCurrentRow(page, QItemSelectionModel::ClearAndSelect);
+  pcConfigMenu->setCurrentIndex(page);
+}
+
+void TfFTPServerMain::lvConfigMenuChange() { pcConfigMenu->setCurrentIndex(lvConfigMenu->SelectedPage()); }
+
+void TfFTPServerMain::bOKClick() {
+  const texts::LanguageList& languages = texts::Languages();
+  bool autostart = false;
+  state_.config.Update([&](settings::FTPServerConfig& settings) {
+    tsOptions->StoreSettings(settings);
+    settings::SetFieldText(settings.Language, languages.LangNames[languages.LangIndex]);
+    autostart = settings.LoadAtWindowsStartup;
+  });
+  if (autostart)
+    platform::WriteAutostartEntry(platform::ExecutablePath());
+  else
+    platform::RemoveAutostartEntry();
+  state_.SaveConfig();
+  accept();
+}
+
+void TfFTPServerMain::cbLangChange(int index) {
+  texts::LanguageList& languages = texts::Languages();
+  languages.LangIndex = index;
+  texts::ApplyLanguage(languages.LangFiles[index]);
+  ApplyTexts();
+  ApplyPageCaptions();
+  ShowAboutPage = false;
+  SelectPage(kOptionsPage);
+}
+
+void TfFTPServerMain::StartServer() {
+  FTPServer.StartServer();
+  TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStopFTPServer));
+}
+
+void TfFTPServerMain::StopServer() {
+  FTPServer.StopServer();
+  TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStartFTPServer));
+}
+
+void TfFTPServerMain::ReloadShares() {
+  state_.shares.Edit([this](shares::VirtualDIR& table) {
+    const int column = table.sortColumn(), direction = table.sortDirection();
+    table.Load(state_.sharesFile, "anonymous");
+    table.Sort(column, direction);
+  });
+  if (isVisible()) tsShares->FillSharesList();
+}
+
+void TfFTPServerMain::miOptionsClick() { OpenOn(false); }
+
+void TfFTPServerMain::miAboutClick() { OpenOn(true); }
+
+void TfFTPServerMain::OpenOn(bool aboutPage) {
+  ShowAboutPage = aboutPage;
+  if (!isVisible()) {
+    exec();
+    return;
+  }
+  SelectPage(aboutPage ? kAboutPage : kSharesPage);
+  raise();
+  activateWindow();
+}
+
+void TfFTPServerMain::miStartSharedClick() {
+  // A menu command has no caller to hand the error to: the user sees it.
+  try {
+    if (FTPServer.Active())
+      StopServer();
+    else
+      StartServer();
+  } catch (const std::exception& error) {
+    TheDesktop().Warning(QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error.what()));
+  }
+}
+
+void TfFTPServerMain::miHelpClick() {
+  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::ExecutableFolder() + kHelpFile)));
+}
+
+void TfFTPServerMain::miExitClick() {
+  done(QDialog::Rejected);
+  emit ExitRequested();
+}
+
+void TfFTPServerMain::ConnectionsChanged() {
+  QMetaObject::invokeMethod(this, [this] { tsConnections->FillConnectionsList(); }, Qt::QueuedConnection);
+}
+
+void TfFTPServerMain::SharesChanged() {
+  QMetaObject::invokeMethod(
+      this, [this] { if (isVisible()) tsShares->FillSharesList(); }, Qt::QueuedConnection);
+}
+
+void TfFTPServerMain::LogLineWritten() {
+  QMetaObject::invokeMethod(this, [this] { tsOptions->EnableLogButtons(true); }, Qt::QueuedConnection);
+}
+
+void TfFTPServerMain::ClientLoggedIn(const std::string& user, const std::string& address) {
+  if (!state_.config.Get().ShowConnectBaloon) return;
+  using texts::Text, texts::TextKey;
+  tray_.ShowBalloon(5000, texts::Text(texts::TextKey::msgConnected) + ":\n" + texts::Text(texts::TextKey::msgUserName) + " - " + user + "\n" +
+                              texts::Text(texts::TextKey::msgUserIP) + " - " + address + "\n");
+}
+
+}  // namespace gui

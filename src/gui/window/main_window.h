@@ -1,0 +1,99 @@
+#pragma once
+// TfFTPServerMain: the program's one window, an options window opened from
+// the tray. It owns the FTP server and the tray menu, shows the shares, the
+// live connections, the options and an about page, and is what the file
+// handlers report to from their session threads.
+#include <QDialog>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/ftp_service.h"
+#include "gui/tray/tray_balloon.h"
+#include "gui/tray/tray_menu.h"
+#include "binding/events.h"
+#include "gui/window/about_page.h"
+#include "gui/window/connections_page.h"
+#include "gui/window/options_page.h"
+#include "gui/window/page_list.h"
+#include "gui/window/shares_page.h"
+
+namespace gui {
+
+enum Page : int { kSharesPage = 0, kConnectionsPage = 1, kOptionsPage = 2, kAboutPage = 3 };
+
+class TfFTPServerMain : public QDialog, public binding::Events {
+  Q_OBJECT
+
+ public:
+  // Create once, after the texts and the language list are ready, and keep
+  // hidden; the server listens on port only after StartServer. Balloons go
+  // to tray, which must outlive the window.
+  TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, uint16_t port = 21, QWidget* parent = nullptr);
+
+  // Starts listening; the engine's error (e.g. the port in use) reaches the
+  // caller before the tray caption changes.
+  void StartServer();
+  void StopServer();
+  // The port the server listens on once started.
+  uint16_t ListeningPort() const { return FTPServer.Port(); }
+
+  // The tray's Options command: the Shares page, brought forward when the
+  // window is open; otherwise shown modally, returning once it is closed.
+  void miOptionsClick();
+  // The same for the About page.
+  void miAboutClick();
+
+  // Loads the shares file again, keeping the table's sort, and refills the
+  // list when the window is open.
+  void ReloadShares();
+
+  // Set before showing: the window opens on the About page, else on Shares.
+  bool ShowAboutPage = false;
+
+  // Called from session threads: each posts its work to the window thread.
+  void ClientLoggedIn(const std::string& user, const std::string& address) override;
+  void ConnectionsChanged() override;
+  void SharesChanged() override;
+  void LogLineWritten() override;
+
+  PageList* const lvConfigMenu;
+  QStackedWidget* const pcConfigMenu;
+  SharesPage* const tsShares;
+  ConnectionsPage* const tsConnections;
+  OptionsPage* const tsOptions;
+  AboutPage* const tsAbout;
+  QPushButton* const bOK;
+  QPushButton* const bCancel;
+  gui::TrayMenu* const TrayMenu;
+
+ signals:
+  // The tray's Exit: the window has closed, and the program is to end its
+  // event loop (the program connects this to ending it).
+  void ExitRequested();
+
+ protected:
+  void showEvent(QShowEvent* event) override;  // FormShow
+
+ private:
+  void FormCreate();
+  void ApplyTexts();
+  void ApplyPageCaptions();
+  void SelectPage(int page);
+  void lvConfigMenuChange();
+  void OpenOn(bool aboutPage);
+  void bOKClick();
+  void cbLangChange(int index);
+  void miStartSharedClick();
+  void miHelpClick();
+  void miExitClick();
+
+  app::AppState& state_;
+  gui::TrayBalloon& tray_;
+  // Last: stopped, with every session ended, before the rest goes.
+  app::FtpService FTPServer;
+};
+
+}  // namespace gui

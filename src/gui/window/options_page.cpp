@@ -1,0 +1,115 @@
+#include "gui/window/options_page.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/executable_path.h"
+#include "gui/desktop.h"
+#include "gui/qt_text.h"
+
+namespace gui {
+namespace {
+
+QString LogFileOf(const settings::FTPServerConfig& settings) {
+  return QString::fromStdString(settings::FieldText(settings.LogFile));
+}
+
+}  // namespace
+
+OptionsPage::OptionsPage(const settings::GuardedConfig& config, QWidget* parent)
+    : QWidget(parent),
+      cbLoadAtWindowsStartup(new QCheckBox(this)),
+      cbRunSharedAtStartup(new QCheckBox(this)),
+      cbShowConnectBaloon(new QCheckBox(this)),
+      cbDeleteNotExistsShare(new QCheckBox(this)),
+      lLang(new QLabel(QStringLiteral("Language"), this)),
+      cbLang(new QComboBox(this)),
+      gbLogging(new QGroupBox(this)),
+      cbLoggingToFile(new QCheckBox(gbLogging)),
+      eLogFile(new QLineEdit(gbLogging)),
+      bBrowseLog(new QPushButton(QStringLiteral("..."), gbLogging)),
+      bShowLog(new QPushButton(gbLogging)),
+      bDeleteLog(new QPushButton(gbLogging)),
+      config_(config) {
+  cbRunSharedAtStartup->setVisible(false);
+  bBrowseLog->setFixedWidth(28);
+
+  auto* language = new QHBoxLayout;
+  language->addWidget(lLang);
+  language->addWidget(cbLang, 1);
+  auto* log = new QGridLayout(gbLogging);
+  log->addWidget(cbLoggingToFile, 0, 0, 1, 4);
+  log->addWidget(eLogFile, 1, 0, 1, 3);
+  log->addWidget(bBrowseLog, 1, 3);
+  log->addWidget(bShowLog, 2, 0);
+  log->addWidget(bDeleteLog, 2, 1);
+  log->setColumnStretch(2, 1);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(10, 8, 10, 8);
+  for (QCheckBox* box : {cbLoadAtWindowsStartup, cbRunSharedAtStartup, cbShowConnectBaloon, cbDeleteNotExistsShare})
+    page->addWidget(box);
+  page->addLayout(language);
+  page->addWidget(gbLogging);
+  page->addStretch();
+
+  connect(bBrowseLog, &QPushButton::clicked, this, &OptionsPage::bBrowseLogClick);
+  connect(bShowLog, &QPushButton::clicked, this, &OptionsPage::bShowLogClick);
+  connect(bDeleteLog, &QPushButton::clicked, this, &OptionsPage::bDeleteLogClick);
+}
+
+void OptionsPage::ApplyTexts() {
+  cbLoadAtWindowsStartup->setText(QText(texts::TextKey::msgLoadAtWindowsStartup));
+  cbRunSharedAtStartup->setText(QText(texts::TextKey::msgRunSharedAtStartup));
+  cbShowConnectBaloon->setText(QText(texts::TextKey::msgShowConnectBaloon));
+  cbDeleteNotExistsShare->setText(QText(texts::TextKey::msgDeleteNotExistsShare));
+  gbLogging->setTitle(QText(texts::TextKey::msgLogging));
+  cbLoggingToFile->setText(QText(texts::TextKey::msgLoggingToFile));
+  bShowLog->setText(QText(texts::TextKey::msgShowLog));
+  bDeleteLog->setText(QText(texts::TextKey::msgDeleteLog));
+}
+
+void OptionsPage::ShowSettings(const settings::FTPServerConfig& settings, bool autostart) {
+  cbLoadAtWindowsStartup->setChecked(autostart);
+  cbRunSharedAtStartup->setChecked(settings.RunSharedAtStartup);
+  cbShowConnectBaloon->setChecked(settings.ShowConnectBaloon);
+  cbDeleteNotExistsShare->setChecked(settings.DeleteNotExistsShare);
+  cbLoggingToFile->setChecked(settings.LoggingToFile);
+  eLogFile->setText(LogFileOf(settings));
+  EnableLogButtons(QFileInfo(LogFileOf(settings)).isFile());
+}
+
+void OptionsPage::StoreSettings(settings::FTPServerConfig& settings) {
+  settings.LoadAtWindowsStartup = cbLoadAtWindowsStartup->isChecked();
+  settings.RunSharedAtStartup = cbRunSharedAtStartup->isChecked();
+  settings.ShowConnectBaloon = cbShowConnectBaloon->isChecked();
+  settings.DeleteNotExistsShare = cbDeleteNotExistsShare->isChecked();
+  settings.LoggingToFile = cbLoggingToFile->isChecked();
+  if (eLogFile->text().isEmpty()) eLogFile->setText(QString::fromStdString(settings::DefaultLogFile()));
+  settings::SetFieldText(settings.LogFile, eLogFile->text().toStdString());
+}
+
+void OptionsPage::EnableLogButtons(bool enabled) {
+  bShowLog->setEnabled(enabled);
+  bDeleteLog->setEnabled(enabled);
+}
+
+void OptionsPage::bBrowseLogClick() {
+  const SaveFileRequest request{QString::fromStdString(platform::ExecutableFolder()),
+                                {QStringLiteral("Log file (*.log)"), QStringLiteral("All files (*)")},
+                                QStringLiteral("log")};
+  const QString file = TheDesktop().ChooseSaveFile(this, request);
+  if (!file.isEmpty()) eLogFile->setText(file);
+}
+
+// The file the settings name, not the edit box: that one is not saved yet.
+void OptionsPage::bShowLogClick() { TheDesktop().Open(QUrl::fromLocalFile(LogFileOf(config_.Get()))); }
+
+void OptionsPage::bDeleteLogClick() {
+  QFile::remove(LogFileOf(config_.Get()));
+  EnableLogButtons(false);
+}
+
+}  // namespace gui

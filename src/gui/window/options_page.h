@@ -1,0 +1,51 @@
+#pragma once
+// The Options page: start with the session, the login balloon, dropping
+// shares whose folder is gone, the interface language and the log file.
+// The boxes only take effect when the window's OK copies them.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "settings/guarded_config.h"
+
+namespace gui {
+
+class OptionsPage : public QWidget {
+ public:
+  OptionsPage(const settings::GuardedConfig& config, QWidget* parent = nullptr);
+
+  void ApplyTexts();
+  // Fills the boxes from the settings; autostart tells whether the
+  // autostart entry starts this executable.
+  void ShowSettings(const settings::FTPServerConfig& settings, bool autostart);
+  // Copies the boxes into the settings; an empty log path first becomes the
+  // default one.
+  void StoreSettings(settings::FTPServerConfig& settings);
+  void EnableLogButtons(bool enabled);
+
+  QCheckBox* const cbLoadAtWindowsStartup;
+  QCheckBox* const cbRunSharedAtStartup;
+  QCheckBox* const cbShowConnectBaloon;
+  QCheckBox* const cbDeleteNotExistsShare;
+  QLabel* const lLang;
+  QComboBox* const cbLang;
+  QGroupBox* const gbLogging;
+  QCheckBox* const cbLoggingToFile;
+  QLineEdit* const eLogFile;
+  QPushButton* const bBrowseLog;
+  QPushButton* const bShowLog;
+  QPushButton* const bDeleteLog;
+
+ private:
+  void bBrowseLogClick();
+  void bShowLogClick();
+  void bDeleteLogClick();
+
+  const settings::GuardedConfig& config_;
+};
+
+}  // namespace gui

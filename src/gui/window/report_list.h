@@ -1,0 +1,50 @@
+#pragma once
+// The list view both list pages use: a read-only report of whole rows in
+// alternating white and light grey, whose column headers carry the sort
+// marks and report clicks.
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QTreeWidget>
+#include <utility>
+
+namespace gui {
+
+// The sort that a click on column (0-based) asks for, as (sort column,
+// direction): the same column again toggles the direction, any other column
+// sorts ascending. Sort columns count from 1.
+std::pair<int, int> ClickedSort(int column, int sortColumn, int sortDirection);
+
+class ReportList : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  // widths: every column but the last, which takes the rest of the width.
+  ReportList(const QList<int>& widths, QWidget* parent = nullptr);
+
+  // Header images: the mark of the direction on the sort column (counted
+  // from 1), the empty image on the others.
+  void SetSortMarks(int sortColumn, int sortDirection);
+  // Removes every row, calls fill, then shows the list again in one piece.
+  template <typename Fill>
+  void Refill(Fill&& fill) {
+    setUpdatesEnabled(false);
+    clear();
+    fill();
+    setUpdatesEnabled(true);
+  }
+  // Appends a row in the colour of its index, the first one white.
+  QTreeWidgetItem* AddRow(const QStringList& cells, const QIcon& image = {});
+
+  const QList<QIcon> ilColumn;
+
+ signals:
+  void ColumnClick(int column);
+  // The keyboard focus went to another control of the window.
+  void Exit();
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+}  // namespace gui

@@ -1,0 +1,179 @@
+#include "gui/window/shares_page.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <tuple>
+
+#include "gui/dialogs/share_dialog.h"
+#include "gui/qt_text.h"
+#include "gui/art/window_images.h"
+
+namespace gui {
+namespace {
+
+using shares::VirtualDIR;
+using shares::VirtualDIRItem;
+
+QString DateCell(const shares::SystemTime& added) {
+  return QString::asprintf("%2.2d-%2.2d-%4.4d", added.Day, added.Month, added.Year);
+}
+
+int RowImage(uint32_t flags) {
+  const bool read = flags & shares::VD_READ, full = flags & shares::VD_FULLCONTROL;
+  return read && full ? kReadFullShare : read ? kReadShare : full ? kFullControlShare : -1;
+}
+
+bool SameShare(const shares::VirtualDIRItem& a, const shares::VirtualDIRItem& b) {
+  return a.flags == b.flags && a.added == b.added && a.name == b.name && a.path == b.path;
+}
+
+// Where the table holds the share shown, or -1 when it is gone.
+int IndexOf(const shares::VirtualDIR& table, const shares::VirtualDIRItem& shown) {
+  for (uint32_t i = 0; i < table.count(); ++i)
+    if (SameShare(table.items()[i], shown)) return static_cast<int>(i);
+  return -1;
+}
+
+QToolButton* ToolButton(const QIcon& image, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setIcon(image);
+  button->setAutoRaise(true);  // flat
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // 80 wide, or wider where a language's caption needs it.
+  button->setMinimumWidth(80);
+  button->setFixedHeight(25);
+  // Clicking a button must not take the focus from the list and with it
+  // the selection the button acts on.
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+}  // namespace
+
+SharesPage::SharesPage(app::AppState& state, QWidget* parent)
+    : QWidget(parent),
+      lvShares(new ReportList({100, 150}, this)),
+      sbAdd(ToolButton(AddImage(), this)),
+      sbChange(ToolButton(ChangeImage(), this)),
+      sbDelete(ToolButton(DeleteImage(), this)),
+      state_(state) {
+  sbChange->setEnabled(false);
+  sbDelete->setEnabled(false);
+  // Start-up sorts by date added, ascending.
+  lvShares->SetSortMarks(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
+
+  auto* toolBar = new QHBoxLayout;
+  toolBar->setContentsMargins(2, 2, 2, 2);
+  toolBar->setSpacing(2);
+  for (QToolButton* button : {sbAdd, sbChange, sbDelete}) toolBar->addWidget(button);
+  toolBar->addStretch();
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(lvShares);
+  page->addLayout(toolBar);
+
+  connect(lvShares, &ReportList::ColumnClick, this, &SharesPage::lvSharesColumnClick);
+  connect(lvShares, &QTreeWidget::itemSelectionChanged, this, &SharesPage::lvSharesSelectItem);
+  connect(lvShares, &ReportList::Exit, this, &SharesPage::lvSharesExit);
+  connect(lvShares, &QTreeWidget::itemDoubleClicked, this, &SharesPage::sbChangeClick);
+  connect(sbAdd, &QToolButton::clicked, this, &SharesPage::sbAddClick);
+  connect(sbChange, &QToolButton::clicked, this, &SharesPage::sbChangeClick);
+  connect(sbDelete, &QToolButton::clicked, this, &SharesPage::sbDeleteClick);
+}
+
+void SharesPage::ApplyTexts() {
+  lvShares->setHeaderLabels({QText(texts::TextKey::msgColumnDate), QText(texts::TextKey::msgColumnName), QText(texts::TextKey::msgColumnPath)});
+  sbAdd->setText(QText(texts::TextKey::msgButtonAdd));
+  sbChange->setText(QText(texts::TextKey::msgButtonChange));
+  sbDelete->setText(QText(texts::TextKey::msgButtonDelete));
+}
+
+void SharesPage::FillSharesList() {
+  auto [rows, sortColumn, sortDirection] = state_.shares.View([](const shares::VirtualDIR& table) {
+    return std::tuple{std::vector<shares::VirtualDIRItem>(table.items().begin(), table.items().begin() + table.count()),
+                      table.sortColumn(), table.sortDirection()};
+  });
+  shown_ = std::move(rows);
+  // The refill leaves the buttons as they are; they act on no row now.
+  const QSignalBlocker quiet(lvShares);
+  lvShares->Refill([this] {
+    for (const shares::VirtualDIRItem& share : shown_) {
+      const int image = RowImage(share.flags);
+      lvShares->AddRow({DateCell(share.added), QString::fromStdString(share.name), QString::fromStdString(share.path)},
+                       image < 0 ? QIcon() : lvShares->ilColumn[image]);
+    }
+  });
+  lvShares->SetSortMarks(sortColumn, sortDirection);
+}
+
+void SharesPage::lvSharesColumnClick(int column) {
+  state_.shares.Edit([column](shares::VirtualDIR& table) {
+    auto [sortColumn, direction] = ClickedSort(column, table.sortColumn(), table.sortDirection());
+    table.Sort(sortColumn, direction);
+  });
+  FillSharesList();
+}
+
+void SharesPage::lvSharesSelectItem() {
+  const bool selected = !lvShares->selectedItems().isEmpty();
+  sbChange->setEnabled(selected);
+  sbDelete->setEnabled(selected);
+}
+
+void SharesPage::lvSharesExit() { lvShares->clearSelection(); }
+
+const shares::VirtualDIRItem* SharesPage::SelectedShare() const {
+  const QList<QTreeWidgetItem*> selected = lvShares->selectedItems();
+  if (selected.isEmpty()) return nullptr;
+  const int row = lvShares->indexOfTopLevelItem(selected.front());
+  return row >= 0 && row < static_cast<int>(shown_.size()) ? &shown_[row] : nullptr;
+}
+
+void SharesPage::sbAddClick() {
+  gui::TfShares dialog(state_.shares, window());
+  dialog.setWindowTitle(QText(texts::TextKey::msgAddShare));
+  dialog.exec();
+  state_.SaveShares();
+  FillSharesList();
+}
+
+void SharesPage::sbChangeClick() {
+  const shares::VirtualDIRItem* selected = SelectedShare();
+  if (!selected) return;
+  const shares::VirtualDIRItem kept = *selected;
+  // Out of the table while the dialog is open, so that its checks do not
+  // find the share itself.
+  const bool found = state_.shares.Edit([&kept](shares::VirtualDIR& table) {
+    const int index = IndexOf(table, kept);
+    table.Delete(index);
+    return index >= 0;
+  });
+  if (!found) return FillSharesList();  // a session dropped it meanwhile
+
+  gui::TfShares dialog(state_.shares, window());
+  dialog.setWindowTitle(QText(texts::TextKey::msgChangeShare));
+  dialog.ePath->setText(QString::fromStdString(kept.path));
+  dialog.eName->setText(QString::fromStdString(kept.name));
+  dialog.cbFullControl->setChecked(kept.flags & shares::VD_FULLCONTROL);
+  if (dialog.exec() == QDialog::Accepted) {
+    state_.SaveShares();
+  } else {
+    state_.shares.Edit([&kept](shares::VirtualDIR& table) {
+      // A reload while the dialog was open may have brought it back already.
+      if (table.FindByPath(kept.path) < 0) table.Restore(kept);
+    });
+  }
+  FillSharesList();
+}
+
+void SharesPage::sbDeleteClick() {
+  const shares::VirtualDIRItem* selected = SelectedShare();
+  if (!selected) return;
+  const shares::VirtualDIRItem shown = *selected;
+  state_.shares.Edit([&shown](shares::VirtualDIR& table) { table.Delete(IndexOf(table, shown)); });
+  state_.SaveShares();
+  FillSharesList();
+}
+
+}  // namespace gui

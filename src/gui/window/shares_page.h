@@ -1,0 +1,45 @@
+#pragma once
+// The shares page: the share table as a list, sorted by any column, with
+// Add, Change and Delete through the share dialog. Every edit goes straight
+// into the table the server uses and into the shares file.
+#include <QToolButton>
+#include <QWidget>
+#include <vector>
+
+#include "app/app_state.h"
+#include "shares/virtual_dir_item.h"
+#include "gui/window/report_list.h"
+
+namespace gui {
+
+class SharesPage : public QWidget {
+ public:
+  SharesPage(app::AppState& state, QWidget* parent = nullptr);
+
+  void ApplyTexts();
+  // Shows the table as it is now; leaves no row selected.
+  void FillSharesList();
+
+  ReportList* const lvShares;
+  QToolButton* const sbAdd;
+  QToolButton* const sbChange;
+  QToolButton* const sbDelete;
+
+ private:
+  void lvSharesColumnClick(int column);
+  void lvSharesSelectItem();
+  void lvSharesExit();
+  void sbAddClick();
+  void sbChangeClick();
+  void sbDeleteClick();
+
+  // The share shown in the selected row, if a row is selected.
+  const shares::VirtualDIRItem* SelectedShare() const;
+
+  app::AppState& state_;
+  // The shares as the rows show them: a session may drop shares from the
+  // table before the list is refilled, so rows are matched by content.
+  std::vector<shares::VirtualDIRItem> shown_;
+};
+
+}  // namespace gui

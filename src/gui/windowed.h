@@ -1,0 +1,12 @@
+#pragma once
+// Running with the options window and the tray icon.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+// The whole program on a desktop. Returns the exit code.
+int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, uint16_t port);
+
+}  // namespace gui

@@ -1,0 +1,42 @@
+#include "settings/server_config.h"
+
+#include "platform/autostart.h"
+#include "platform/executable_path.h"
+#include "platform/locale_language.h"
+#include "platform/locked_file.h"
+
+namespace settings {
+
+std::string ConfigFileName() { return platform::ReplaceExtension(platform::ExecutablePath(), ".cfg"); }
+
+std::string DefaultLogFile() { return platform::ReplaceExtension(platform::ExecutablePath(), ".log"); }
+
+void ReadConfig(FTPServerConfig& config, const std::string& fileName) {
+  std::optional<std::string> content = platform::ReadFileShared(fileName, sizeof config);
+  if (!content || content->size() < sizeof config) {
+    DefaultConfig(config);
+    return;
+  }
+  std::memcpy(&config, content->data(), sizeof config);
+}
+
+void WriteConfig(const FTPServerConfig& config, const std::string& fileName) {
+  platform::WriteFileExclusive(fileName,
+                               std::string_view(reinterpret_cast<const char*>(&config), sizeof config));
+}
+
+void DefaultConfig(FTPServerConfig& config) {
+  config.LoadAtWindowsStartup = 1;
+  std::string executable = platform::ExecutablePath();
+  if (!executable.empty()) platform::WriteAutostartEntry(executable);
+  config.RunSharedAtStartup = 1;
+  config.ShowConnectBaloon = 0;
+  config.DeleteNotExistsShare = 0;
+  config.LoggingToFile = 1;
+  SetFieldText(config.LogFile, DefaultLogFile());
+  SetFieldText(config.Language, platform::LocaleIsRussian() ? "Русский" : "Default");
+  config.StartupBaloon = 1;
+  config.ShowHiddenFiles = 0;
+}
+
+}  // namespace settings

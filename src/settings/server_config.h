@@ -1,0 +1,64 @@
+#pragma once
+// FTPServerConfig: every option of the program in one fixed 331-byte record,
+// stored byte for byte in the settings file beside the executable.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/utf8.h"
+
+namespace settings {
+
+// Flags: 0 off, any other value on. Texts end with a zero byte inside their
+// field; a field without one is taken whole.
+struct FTPServerConfig {
+  uint8_t LoadAtWindowsStartup = 0;  // the autostart entry is present
+  uint8_t RunSharedAtStartup = 0;    // shown only: the server always starts
+  uint8_t ShowConnectBaloon = 0;     // a balloon for each new login
+  uint8_t DeleteNotExistsShare = 0;  // the root listing drops shares whose folder is gone
+  uint8_t LoggingToFile = 0;         // a log line for each command line
+  char LogFile[260] = {};
+  char Language[64] = {};            // display name of the interface language
+  uint8_t StartupBaloon = 0;         // the first-start balloon is still to be shown
+  uint8_t ShowHiddenFiles = 0;       // listings include dot files
+};
+
+// Stored and copied byte for byte.
+static_assert(std::is_trivially_copyable_v<FTPServerConfig>);
+static_assert(sizeof(FTPServerConfig) == 331);
+static_assert(offsetof(FTPServerConfig, LogFile) == 5);
+static_assert(offsetof(FTPServerConfig, Language) == 265);
+static_assert(offsetof(FTPServerConfig, StartupBaloon) == 329);
+
+// The text of a field, never looking past it.
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, std::find(field, field + N, '\0'));
+}
+
+// Puts text into a field, cut so that its zero byte fits.
+template <std::size_t N>
+void SetFieldText(char (&field)[N], std::string_view text) {
+  std::string fitted = platform::CutToBytes(text, N - 1);
+  std::memset(field, 0, N);
+  std::memcpy(field, fitted.data(), fitted.size());
+}
+
+// The settings file: the executable's path with the extension ".cfg".
+std::string ConfigFileName();
+// The default log file: the executable's path with the extension ".log".
+std::string DefaultLogFile();
+
+// Fills the record from the file; a missing, unreadable or short file gives
+// the defaults. Bytes after the record are ignored.
+void ReadConfig(FTPServerConfig& config, const std::string& fileName);
+// Writes the record to the file; a file that cannot be written is left alone.
+void WriteConfig(const FTPServerConfig& config, const std::string& fileName);
+// Fills every field with its default and writes the autostart entry.
+void DefaultConfig(FTPServerConfig& config);
+
+}  // namespace settings

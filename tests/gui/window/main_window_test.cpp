@@ -1,0 +1,288 @@
+// The options window: showing fills the Options page from the settings and
+// the autostart entry, OK saves them and Cancel drops the edits, the log
+// buttons, switching the language, the tray commands and the About links.
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <thread>
+
+#include "gui/gui_test_registry.h"
+#include "platform/autostart.h"
+#include "platform/executable_path.h"
+#include "gui/window/web_site.h"
+#include "gui/window/window_fixture.h"
+
+namespace {
+
+using gui::TfFTPServerMain;
+
+settings::FTPServerConfig Settings(const std::string& logFile) {
+  settings::FTPServerConfig settings;
+  settings.LoadAtWindowsStartup = 1;
+  settings.ShowConnectBaloon = 1;
+  settings.StartupBaloon = 1;
+  settings::SetFieldText(settings.LogFile, logFile);
+  settings::SetFieldText(settings.Language, "Default");
+  return settings;
+}
+
+void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2)); }
+
+QString ExecutablePath() { return QString::fromStdString(platform::ExecutablePath()); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showingFillsTheOptionsPage_data() {
+    QTest::addColumn<QString>("entry");  // the program the autostart entry starts; "" = no entry
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("this program") << ExecutablePath() << true;
+    QTest::newRow("this program in other case") << ExecutablePath().toUpper() << true;
+    // Removed by another tool although the settings still say 1.
+    QTest::newRow("no entry") << "" << false;
+    QTest::newRow("another program") << "/usr/bin/other" << false;
+  }
+
+  void showingFillsTheOptionsPage() {
+    QFETCH(QString, entry);
+    QFETCH(bool, checked);
+    WindowFixture f;
+    f.state.config.Set(Settings(f.File("ftp.log")));
+    if (!entry.isEmpty()) QVERIFY(platform::WriteAutostartEntry(entry.toStdString()));
+    f.Show();
+    gui::OptionsPage& options = *f.window->tsOptions;
+    QCOMPARE(options.cbLoadAtWindowsStartup->isChecked(), checked);
+    QVERIFY(options.cbShowConnectBaloon->isChecked());
+    QVERIFY(!options.cbDeleteNotExistsShare->isChecked());
+    QVERIFY(!options.cbRunSharedAtStartup->isVisible());
+    QCOMPARE(options.eLogFile->text(), QString::fromStdString(f.File("ftp.log")));
+    QVERIFY(!options.bShowLog->isEnabled());  // no log file yet
+    QCOMPARE(f.window->pcConfigMenu->currentIndex(), int(gui::kSharesPage));
+    QCOMPARE(f.window->lvConfigMenu->item(0)->text(), QStringLiteral("Open folders"));
+  }
+
+  void okSavesTheOptionsAndCancelDropsThem() {
+    WindowFixture f;
+    const settings::FTPServerConfig before = Settings(f.File("ftp.log"));
+    f.state.config.Set(before);
+    f.Show();
+    f.ClickPage(gui::kOptionsPage);
+    gui::OptionsPage& options = *f.window->tsOptions;
+    Click(options.cbLoadAtWindowsStartup);
+    Click(options.cbDeleteNotExistsShare);
+    QTest::mouseClick(f.window->bCancel, Qt::LeftButton);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(!QFile::exists(QString::fromStdString(f.state.configFile)));
+    QVERIFY(!platform::ReadAutostartEntry());
+    QCOMPARE(f.state.config.Get().DeleteNotExistsShare, 0);
+
+    f.Show();  // the boxes come from the settings again
+    QVERIFY(!options.cbDeleteNotExistsShare->isChecked());
+    f.ClickPage(gui::kOptionsPage);
+    Click(options.cbLoadAtWindowsStartup);
+    Click(options.cbDeleteNotExistsShare);
+    Click(options.cbShowConnectBaloon);
+    QTest::mouseClick(f.window->bOK, Qt::LeftButton);
+    QVERIFY(!f.window->isVisible());
+    const settings::FTPServerConfig saved = f.state.config.Get();
+    QCOMPARE(saved.LoadAtWindowsStartup, 1);
+    QCOMPARE(saved.DeleteNotExistsShare, 1);
+    QCOMPARE(saved.ShowConnectBaloon, 0);
+    QCOMPARE(saved.StartupBaloon, 1);  // left as it was
+    QCOMPARE(platform::ReadAutostartEntry().value_or(""), platform::ExecutablePath());
+    settings::FTPServerConfig inFile;
+    settings::ReadConfig(inFile, f.state.configFile);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&inFile), sizeof inFile),
+             QByteArray(reinterpret_cast<const char*>(&saved), sizeof saved));
+
+    f.Show();
+    f.ClickPage(gui::kOptionsPage);
+    Click(options.cbLoadAtWindowsStartup);
+    QTest::mouseClick(f.window->bOK, Qt::LeftButton);
+    QVERIFY(!platform::ReadAutostartEntry());
+    QCOMPARE(f.state.config.Get().LoadAtWindowsStartup, 0);
+  }
+
+  void clearedLogPathBecomesTheDefault() {
+    WindowFixture f;
+    f.state.config.Set(Settings(f.File("ftp.log")));
+    f.Show();
+    f.ClickPage(gui::kOptionsPage);
+    QLineEdit* eLogFile = f.window->tsOptions->eLogFile;
+    eLogFile->selectAll();
+    QTest::keyClick(eLogFile, Qt::Key_Delete);
+    QTest::mouseClick(f.window->bOK, Qt::LeftButton);
+    const QString defaultLog = QString::fromStdString(settings::DefaultLogFile());
+    QVERIFY(defaultLog.endsWith(".log"));
+    QCOMPARE(eLogFile->text(), defaultLog);
+    QCOMPARE(QString::fromStdString(settings::FieldText(f.state.config.Get().LogFile)), defaultLog);
+  }
+
+  void logButtons() {
+    WindowFixture f;
+    const QString oldLog = QString::fromStdString(f.File("old.log"));
+    QFile(oldLog).open(QIODevice::WriteOnly);
+    f.state.config.Set(Settings(oldLog.toStdString()));
+    f.Show();
+    f.ClickPage(gui::kOptionsPage);
+    gui::OptionsPage& options = *f.window->tsOptions;
+    QVERIFY(options.bShowLog->isEnabled());
+
+    f.desktop.saveAnswer = QString::fromStdString(f.File("new.log"));
+    QTest::mouseClick(options.bBrowseLog, Qt::LeftButton);
+    QCOMPARE(options.eLogFile->text(), f.desktop.saveAnswer);
+    QCOMPARE(f.desktop.saveRequest.folder, QString::fromStdString(platform::ExecutableFolder()));
+    QCOMPARE(f.desktop.saveRequest.defaultSuffix, QStringLiteral("log"));
+    QCOMPARE(f.desktop.saveRequest.filters.front(), QStringLiteral("Log file (*.log)"));
+
+    // The settings' file, not the unsaved edit.
+    QTest::mouseClick(options.bShowLog, Qt::LeftButton);
+    QCOMPARE(f.desktop.opened, QList<QUrl>({QUrl::fromLocalFile(oldLog)}));
+    QTest::mouseClick(options.bDeleteLog, Qt::LeftButton);
+    QVERIFY(!QFile::exists(oldLog));
+    QVERIFY(!options.bShowLog->isEnabled());
+    QVERIFY(!options.bDeleteLog->isEnabled());
+
+    // A session wrote a log line.
+    std::thread([&f] { f.window->LogLineWritten(); }).join();
+    QTRY_VERIFY(options.bShowLog->isEnabled());
+    QVERIFY(options.bDeleteLog->isEnabled());
+  }
+
+  void languageSwitchesAtOnceAndOkKeepsIt() {
+    WindowFixture f(texts::FindLanguages(AMBREL_LANG_SOURCE_DIR "/../"));
+    QComboBox* cbLang = f.window->tsOptions->cbLang;
+    QVERIFY(cbLang->isEnabled());
+    QCOMPARE(cbLang->currentText(), QStringLiteral("Default"));
+    f.Show();
+    const int russian = cbLang->findText(QStringLiteral("Русский"));
+    QVERIFY(russian > 0);
+    cbLang->setFocus();
+    for (int i = 0; i < russian; ++i) QTest::keyClick(cbLang, Qt::Key_Down);
+
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Настройка FTP-сервера"));
+    QCOMPARE(f.window->lvConfigMenu->item(2)->text(), QStringLiteral("Параметры"));
+    QCOMPARE(f.window->tsShares->lvShares->headerItem()->text(0), QStringLiteral("Дата"));
+    QCOMPARE(f.window->TrayMenu->miExit->text(), QStringLiteral("Выход"));
+    QCOMPARE(f.window->bCancel->text(), QStringLiteral("Отмена"));
+    QCOMPARE(f.window->pcConfigMenu->currentIndex(), int(gui::kOptionsPage));
+    QCOMPARE(QString::fromStdString(settings::FieldText(f.state.config.Get().Language)), QString());
+    QTest::mouseClick(f.window->bOK, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(settings::FieldText(f.state.config.Get().Language)), QStringLiteral("Русский"));
+
+    // Back to Default and Cancel: English for the run, the setting unchanged.
+    f.Show();
+    cbLang->setFocus();
+    QTest::keyClick(cbLang, Qt::Key_Home);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Configuration FTP server"));
+    QTest::mouseClick(f.window->bCancel, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(settings::FieldText(f.state.config.Get().Language)), QStringLiteral("Русский"));
+  }
+
+  // The tray's commands while the window is open modally: they switch its
+  // page in place, and Exit closes it without saving and ends the program.
+  void trayCommandsWhileTheWindowIsOpen() {
+    WindowFixture f;
+    f.state.config.Set(Settings(f.File("ftp.log")));
+    TfFTPServerMain& window = *f.window;
+    QSignalSpy exit(&window, &TfFTPServerMain::ExitRequested);
+    bool seen = false;
+    WhenShown<TfFTPServerMain>(&window, [&](TfFTPServerMain& shown) {
+      seen = true;
+      QCOMPARE(&shown, &window);
+      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
+      window.TrayMenu->miAbout->trigger();
+      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kAboutPage));
+      QCOMPARE(window.lvConfigMenu->SelectedPage(), int(gui::kAboutPage));
+      QCOMPARE(QApplication::activeModalWidget(), &window);  // no second window
+      window.TrayMenu->miOptions->trigger();
+      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
+
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QTest::keyClick(window.tsShares->lvShares, Qt::Key_F1);
+      window.TrayMenu->miHomePage->trigger();
+      window.TrayMenu->miSendComments->trigger();
+      window.TrayMenu->miHelp->trigger();
+
+      f.ClickPage(gui::kOptionsPage);
+      Click(window.tsOptions->cbDeleteNotExistsShare);  // an edit that Exit drops
+      window.TrayMenu->miExit->trigger();
+    });
+    window.miOptionsClick();  // returns when the window has closed
+    QVERIFY(seen);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(exit.size(), 1);
+    QCOMPARE(f.state.config.Get().DeleteNotExistsShare, 0);
+    const QUrl help = QUrl::fromLocalFile(QString::fromStdString(platform::ExecutableFolder()) + "AmbrelFTPserver.html");
+    QCOMPARE(f.desktop.opened,
+             QList<QUrl>({help, QUrl(gui::HomePage()), QUrl(gui::FeedbackPage()), help}));
+
+    // About from the tray while the window is hidden opens it on About.
+    WhenShown<TfFTPServerMain>(&window, [&](TfFTPServerMain&) {
+      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kAboutPage));
+      QTest::mouseClick(window.bCancel, Qt::LeftButton);
+    });
+    window.TrayMenu->miAbout->trigger();
+    QVERIFY(!window.isVisible());
+  }
+
+  void aboutLinksOpenTheSiteAndUnderlineUnderTheMouse() {
+    WindowFixture f;
+    f.window->ShowAboutPage = true;
+    f.Show();
+    gui::AboutPage& about = *f.window->tsAbout;
+    QCOMPARE(f.window->pcConfigMenu->currentIndex(), int(gui::kAboutPage));
+    for (QLabel* link : {about.stFeedback, about.stMore, about.stThink, about.iLogoAbout})
+      QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(f.desktop.opened, QList<QUrl>({QUrl(gui::FeedbackPage()), QUrl(gui::ForumPage()),
+                                            QUrl(gui::ForumPage()), QUrl(gui::HomePage())}));
+    QVERIFY(QUrl(gui::HomePage()).isValid());
+
+    auto underlined = [&about] {
+      QString which;
+      for (QLabel* link : {about.stFeedback, about.stMore, about.stThink}) which += link->font().underline() ? "1" : "0";
+      return which;
+    };
+    // Moves of the mouse as the system reports them to the window.
+    auto moveOver = [&f](QWidget* control, QPoint at) {
+      QTest::mouseMove(f.window->windowHandle(), control->mapTo(f.window.get(), at));
+    };
+    moveOver(about.stMore, about.stMore->rect().center());
+    QCOMPARE(underlined(), QStringLiteral("010"));
+    moveOver(about.stThink, about.stThink->rect().center());
+    QCOMPARE(underlined(), QStringLiteral("001"));
+    moveOver(about.pAbout, QPoint(5, about.pAbout->height() - 5));
+    QCOMPARE(underlined(), QStringLiteral("000"));
+  }
+
+  void startAndStopServer() {
+    WindowFixture f;
+    f.window->StartServer();
+    QCOMPARE(f.window->TrayMenu->miStartShared->text(), QStringLiteral("Stop FTP server"));
+    f.window->StopServer();
+    QCOMPARE(f.window->TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
+
+    // A port in use: the error reaches the caller and the caption stays.
+    binding::NoEvents noEvents;
+    app::FtpService taken(f.state, noEvents, 0);
+    taken.StartServer();
+    RecordingBalloon tray;
+    TfFTPServerMain busy(f.state, tray, taken.Port());
+    bool threw = false;
+    try {
+      busy.StartServer();
+    } catch (const std::exception&) {
+      threw = true;
+    }
+    QVERIFY(threw);
+    QCOMPARE(busy.TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
+  }
+};
+
+AMBREL_GUI_TEST(MainWindowTest);
+
+#include "main_window_test.moc"

@@ -1,0 +1,82 @@
+// The text table: built-in texts, language files, partial files.
+#include "texts/texts.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+#include "texts/ini_reader.h"
+
+namespace {
+
+using texts::TextKey;
+
+TEST(TextTable, DefaultGivesEveryBuiltInText) {
+  texts::TextTable table;
+  table.Apply("");
+  EXPECT_EQ(table.Get(TextKey::msgStopFTPServer), "Stop FTP server");
+  EXPECT_EQ(table.Get(TextKey::msgLoadAtWindowsStartup), "Run at Windows startup");
+  EXPECT_EQ(table.Get(TextKey::msgTrayExit), "Exit");
+  for (std::size_t i = 0; i < texts::kTextKeyCount; ++i)
+    EXPECT_EQ(table.Get(TextKey(i)), texts::KeyInfo(TextKey(i)).builtIn);
+}
+
+TEST(TextTable, KeysSitInTheirSections) {
+  EXPECT_STREQ(texts::KeyInfo(TextKey::msgStartupBaloon).section, "Main");
+  EXPECT_STREQ(texts::KeyInfo(TextKey::msgOK).section, "Form");
+  EXPECT_STREQ(texts::KeyInfo(TextKey::msgSendComment).section, "Form");
+  EXPECT_STREQ(texts::KeyInfo(TextKey::msgTrayOptions).section, "Menu");
+  EXPECT_STREQ(texts::KeyInfo(TextKey::msgTrayOptions).key, "msgTrayOptions");
+}
+
+TEST(TextTable, PartialFileFallsBackPerKeyAndDefaultRestores) {
+  TempFolder folder;
+  folder.Write("partial.lng",
+               "[Language]\nmsgLanguage=Partial\n"
+               "[Main]\nmsgConnected=Linked\nmsgUserName=\n"
+               "[Form]\nmsgOK = \"  Sure  \"\n"
+               "[Menu]\nmsgOK=wrong section\nmsgTrayExit=Quit\n");
+  texts::TextTable table;
+  table.Apply((folder / "partial.lng").string());
+  EXPECT_EQ(table.Get(TextKey::msgConnected), "Linked");
+  EXPECT_EQ(table.Get(TextKey::msgUserName), "");  // present but empty stays empty
+  EXPECT_EQ(table.Get(TextKey::msgOK), "  Sure  ");
+  EXPECT_EQ(table.Get(TextKey::msgTrayExit), "Quit");
+  EXPECT_EQ(table.Get(TextKey::msgCancel), "Cancel");
+  EXPECT_EQ(table.Get(TextKey::msgUserIP), "IP");
+
+  table.Apply("");
+  for (std::size_t i = 0; i < texts::kTextKeyCount; ++i)
+    EXPECT_EQ(table.Get(TextKey(i)), texts::KeyInfo(TextKey(i)).builtIn);
+}
+
+TEST(TextTable, VanishedFileGivesBuiltInTexts) {
+  TempFolder folder;
+  texts::TextTable table;
+  table.Apply((folder / "gone.lng").string());
+  EXPECT_EQ(table.Get(TextKey::msgOK), "OK");
+  EXPECT_EQ(table.Get(TextKey::msgTrayHelp), "Help");
+}
+
+TEST(TextTable, ProgramTableFollowsApplyLanguage) {
+  TempFolder folder;
+  folder.Write("x.lng", "[Menu]\nmsgTrayHelp=Hilfe\n");
+  texts::ApplyLanguage((folder / "x.lng").string());
+  EXPECT_EQ(texts::Text(TextKey::msgTrayHelp), "Hilfe");
+  texts::ApplyLanguage("");
+  EXPECT_EQ(texts::Text(TextKey::msgTrayHelp), "Help");
+}
+
+// The shipped files must translate every key, not silently fall back.
+TEST(ShippedLanguages, DefineEveryKey) {
+  for (const auto& [file, name] : {std::pair{"english.lng", "English"}, {"russian.lng", "Русский"}}) {
+    SCOPED_TRACE(file);
+    const texts::IniFile ini(std::string(AMBREL_LANG_SOURCE_DIR) + "/" + file);
+    EXPECT_EQ(ini.ReadString("Language", "msgLanguage", ""), name);
+    for (std::size_t i = 0; i < texts::kTextKeyCount; ++i) {
+      const texts::TextKeyInfo& info = texts::KeyInfo(TextKey(i));
+      EXPECT_NE(ini.ReadString(info.section, info.key, ""), "") << info.key;
+    }
+  }
+}
+
+}  // namespace
