@@ -23,6 +23,15 @@ class DataChannel : public FileServerTest {
     root.Write(name, "");
     std::filesystem::resize_file(root / name, 512ll << 20);
   }
+  // Starts the download of a big file and waits until its first bytes
+  // arrived, so the transfer is surely running.
+  int RunningDownload(FtpClient& c, const std::string& name) {
+    int fd = c.Passive(true);
+    EXPECT_EQ(c.Command("RETR " + name).code, 150);
+    char first[1024];
+    EXPECT_GT(::recv(fd, first, sizeof first, MSG_WAITALL), 0);
+    return fd;
+  }
   std::string Download(FtpClient& c, const std::string& command) {
     int fd = c.Passive();
     EXPECT_EQ(c.Command(command).code, 150);
@@ -159,11 +168,8 @@ TEST_F(DataChannel, FileThatShrinksWhileSentFailsTheTransfer) {
   MakeBigFile("big.bin");
   FtpClient c;
   OpenLoggedIn(c);
-  int fd = c.Passive(true);
-  EXPECT_EQ(c.Command("RETR big.bin").code, 150);
-  char first[1024];
-  ASSERT_GT(::recv(fd, first, sizeof first, MSG_WAITALL), 0);  // the transfer runs
-  std::filesystem::resize_file(root / "big.bin", 0);          // and another program cuts the file
+  int fd = RunningDownload(c, "big.bin");
+  std::filesystem::resize_file(root / "big.bin", 0);  // another program cuts the file
   ReadAll(fd);
   ::close(fd);
   EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
@@ -290,10 +296,7 @@ TEST_F(DataChannel, ResetDataConnectionFailsTheTransferOnly) {
   OpenLoggedIn(c);
   linger hard{1, 0};  // close with RST
 
-  int fd = c.Passive(true);
-  EXPECT_EQ(c.Command("RETR big.bin").code, 150);
-  char first[1024];
-  ASSERT_GT(::recv(fd, first, sizeof first, MSG_WAITALL), 0);  // the transfer runs
+  int fd = RunningDownload(c, "big.bin");
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   ::close(fd);
   EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
