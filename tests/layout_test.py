@@ -11,7 +11,8 @@ import sys
 import tempfile
 
 # Lowest first; main.cpp at the top of src/ sits above all of them.
-LAYERS = ["platform", "ftp", "shares", "settings", "texts", "binding", "app", "gui"]
+# texts sits below settings: the text settings file is read with its INI reader.
+LAYERS = ["platform", "ftp", "shares", "texts", "settings", "binding", "app", "gui"]
 TOP = len(LAYERS)
 QT_ALLOWED = {"gui", None}  # None: files at the top of src/ (main.cpp)
 

@@ -7,6 +7,7 @@ namespace app {
 void AppState::Load() {
   if (sharesFile.empty()) sharesFile = platform::ExecutableFolder() + "anonymous.shr";
   if (configFile.empty()) configFile = settings::ConfigFileName();
+  if (textSettingsFile.empty()) textSettingsFile = settings::TextSettingsFileName();
   shares.Edit([this](shares::VirtualDIR& table) {
     table.Load(sharesFile, "anonymous");
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
@@ -14,12 +15,16 @@ void AppState::Load() {
   settings::FTPServerConfig record;
   settings::ReadConfig(record, configFile);
   config.Set(record);
+  textSettings.Set(settings::ReadTextSettings(textSettingsFile));
 }
 
 void AppState::SaveShares() const {
   shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
 }
 
-void AppState::SaveConfig() const { settings::WriteConfig(config.Get(), configFile); }
+void AppState::SaveConfig() const {
+  settings::WriteConfig(config.Get(), configFile);
+  settings::WriteTextSettings(textSettings.Get(), textSettingsFile);
+}
 
 }  // namespace app

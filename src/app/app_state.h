@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/guarded_config.h"
+#include "settings/text_settings.h"
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "shares/guarded_virtual_dir.h"
@@ -15,14 +16,16 @@ struct AppState {
   binding::ConnectionTable connections;
   binding::ActivityLog log;
   settings::GuardedConfig config;
+  settings::GuardedTextSettings textSettings;
   std::string sharesFile;  // the executable's folder + "anonymous.shr"
   std::string configFile;  // the executable's path with ".cfg"
+  std::string textSettingsFile;  // the executable's path with ".ini"
 
-  // Loads the shares file, sorted by date added, and the settings file.
+  // Loads the shares file, sorted by date added, and the settings files.
   void Load();
   // Saves the share table to the shares file.
   void SaveShares() const;
-  // Writes the settings record to the settings file.
+  // Writes the settings record and the text settings to their files.
   void SaveConfig() const;
 };
 

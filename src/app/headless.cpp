@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/end_signals.h"
 #include "app/ftp_service.h"
+#include "app/process_end.h"
 #include "app/startup.h"
 
 namespace app {
@@ -52,14 +53,17 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
   std::fflush(stdout);
 
   end_signals.Wait();
+  bool stopped = true;
   try {
     service.StopServer();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    stopped = false;
   }
   channel.reset();
   state.SaveShares();
   state.SaveConfig();
+  if (!stopped) EndProcessNow(0);
   return 0;
 }
 

@@ -15,30 +15,37 @@ namespace binding {
 
 namespace {
 
-bool IsFolder(int fd) {
+// Opens path only when it is a regular file. O_NONBLOCK keeps the open of a
+// FIFO or a device from waiting for a peer that never comes; it is cleared
+// again so that reads and writes of the file behave as usual.
+platform::UniqueFd OpenRegular(const std::string& path, int flags) {
+  platform::UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!fd.Valid()) return fd;
   struct stat st {};
-  return ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode);
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK) != 0) return {};
+  return fd;
 }
 
-// The descriptor, locked as asked, or none (closed) when it is a folder or
-// the lock is held elsewhere.
+// The descriptor, locked as asked, or none (closed) when the lock is held
+// elsewhere.
 platform::UniqueFd Lock(platform::UniqueFd fd, int operation) {
-  if (!fd.Valid() || IsFolder(fd.Get()) || ::flock(fd.Get(), operation | LOCK_NB) != 0) return {};
+  if (!fd.Valid() || ::flock(fd.Get(), operation | LOCK_NB) != 0) return {};
   return fd;
 }
 
 }  // namespace
 
 std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path, const std::string& shown) {
-  platform::UniqueFd fd = Lock(platform::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), LOCK_SH);
+  platform::UniqueFd fd = Lock(OpenRegular(path, O_RDONLY), LOCK_SH);
   if (!fd.Valid()) throw std::runtime_error("Cannot open file " + shown);
   return std::make_unique<ftp::TFileStream>(std::move(fd), shown);
 }
 
 std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, const std::string& shown, UploadMode mode) {
   // Never O_TRUNC: a file that another transfer holds must stay untouched.
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (mode == UploadMode::CreateNew ? O_EXCL : 0);
-  platform::UniqueFd opened(::open(path.c_str(), flags, 0644));
+  const int flags = O_RDWR | O_CREAT | (mode == UploadMode::CreateNew ? O_EXCL : 0);
+  platform::UniqueFd opened = OpenRegular(path, flags);
   if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(shown);
   platform::UniqueFd fd = Lock(std::move(opened), LOCK_EX);
   if (!fd.Valid()) throw std::runtime_error("Cannot create file " + shown);
@@ -48,11 +55,9 @@ std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, const std::
 }
 
 int64_t LocalFileSize(const std::string& path) {
-  const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return -1;
+  const platform::UniqueFd fd = OpenRegular(path, O_RDONLY);
   struct stat st {};
-  const bool ok = ::fstat(fd.Get(), &st) == 0 && !S_ISDIR(st.st_mode);
-  return ok ? static_cast<int64_t>(st.st_size) : -1;
+  return fd.Valid() && ::fstat(fd.Get(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 }  // namespace binding

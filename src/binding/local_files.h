@@ -29,7 +29,8 @@ enum class UploadMode {
 // opened, or is in use by another transfer.
 std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, const std::string& shown, UploadMode mode);
 
-// The size of a readable file; -1 for a folder or a file that cannot be opened.
+// The size of a readable regular file; -1 for anything else (a folder, a
+// FIFO, a device) or a file that cannot be opened.
 int64_t LocalFileSize(const std::string& path);
 
 }  // namespace binding

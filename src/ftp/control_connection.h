@@ -23,7 +23,6 @@ class TControlConnection {
 
   void WriteReply(const TRFCReply& reply);
   void WriteRaw(const std::string& text);
-  void WriteLn(const std::string& line) { WriteRaw(line + "\r\n"); }
 
   Endpoint Peer() const { return peer_; }
   Endpoint Local() const { return local_; }

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/end_signals.h"
+#include "app/process_end.h"
 #include "app/startup.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
@@ -85,10 +86,18 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   });
   QApplication::exec();
 
+  bool stopped = true;
+  try {
+    window.StopServer();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    stopped = false;
+  }
   channel.reset();
   state.SaveShares();
   state.SaveConfig();
   tray.RemoveTrayIcon();
+  if (!stopped) app::EndProcessNow(0);
   return 0;
 }
 

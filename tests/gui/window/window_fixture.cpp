@@ -52,6 +52,7 @@ QStringList Rows(const QTreeWidget& list) {
 WindowFixture::WindowFixture(texts::LanguageList languages) {
   state.sharesFile = File("anonymous.shr");
   state.configFile = File("AmbrelFTPserver.cfg");
+  state.textSettingsFile = File("AmbrelFTPserver.ini");
   texts::Languages() = std::move(languages);
   texts::ApplyLanguage("");
   platform::RemoveAutostartEntry();

@@ -1,0 +1,26 @@
+#pragma once
+// The settings that have no place in the fixed 331-byte record live in a
+// small INI file beside it: the executable's path with ".ini". Each concern
+// has a section of its own; a missing file, section or key, or a value that
+// does not check out, gives that setting's default.
+#include <string>
+
+#include "settings/guarded_config.h"
+#include "settings/network_settings.h"
+
+namespace settings {
+
+struct TextSettings {
+  NetworkSettings Network;  // [Network]
+};
+
+using GuardedTextSettings = Guarded<TextSettings>;
+
+// The text settings file: the executable's path with the extension ".ini".
+std::string TextSettingsFileName();
+
+TextSettings ReadTextSettings(const std::string& fileName);
+// Saves the whole file; false when it could not be stored (the old one stays).
+bool WriteTextSettings(const TextSettings& settings, const std::string& fileName);
+
+}  // namespace settings

@@ -1,0 +1,104 @@
+// The text settings file and the checks of the network options: what a
+// person types is taken or refused with a message, what the file holds is
+// read back, and a damaged file gives defaults, not a failed start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "settings/text_settings.h"
+#include "platform/scratch_folder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using settings::NetworkSettings;
+
+TEST(NetworkChecks, PortsRangesAndAddresses) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint16_t first = 0, last = 0;
+  };
+  for (const Case& c : {Case{"", true, 0, 0}, Case{"  ", true, 0, 0}, Case{"50000-50100", true, 50000, 50100},
+                        Case{" 6000 - 6000 ", true, 6000, 6000}, Case{"7000", true, 7000, 7000},
+                        Case{"50100-50000", false}, Case{"0-10", false}, Case{"1-65536", false},
+                        Case{"a-b", false}, Case{"1-", false}, Case{"-5", false}, Case{"1-2-3", false}}) {
+    uint16_t first = 1, last = 1;
+    const std::string error = settings::CheckPassiveRange(c.text, first, last);
+    EXPECT_EQ(error.empty(), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(first, c.first) << c.text;
+    EXPECT_EQ(last, c.last) << c.text;
+    uint16_t again_first = 1, again_last = 1;  // what is shown again reads back the same
+    settings::CheckPassiveRange(settings::FormatPassiveRange(first, last), again_first, again_last);
+    EXPECT_EQ(again_first, first);
+    EXPECT_EQ(again_last, last);
+  }
+  for (const auto& [text, ok] : std::initializer_list<std::pair<const char*, bool>>{
+           {"21", true}, {"65535", true}, {" 2121 ", true}, {"0", false}, {"65536", false}, {"", false},
+           {"21a", false}, {"-21", false}, {"+21", false}}) {
+    uint16_t port = 0;
+    EXPECT_EQ(settings::CheckPort(text, port).empty(), ok) << text;
+  }
+  for (const auto& [text, ok] : std::initializer_list<std::pair<const char*, bool>>{
+           {"", true}, {"203.0.113.5", true}, {"ftp.example.org", true}, {"my-host", true},
+           {"203.0.113", false}, {"300.1.1.1", false}, {"ftp example", false}, {"-host", false},
+           {"::1", false}, {"host/x", false}}) {
+    EXPECT_EQ(settings::CheckExternalAddress(text).empty(), ok) << text;
+  }
+}
+
+TEST(TextSettingsFile, RoundTripsAndKeepsOtherFilesAlone) {
+  TempFolder dir;
+  const std::string file = (dir / "AmbrelFTPserver.ini").string();
+  settings::TextSettings written;
+  written.Network = {2121, 50000, 50100, "ftp.example.org"};
+  ASSERT_TRUE(settings::WriteTextSettings(written, file));
+  const NetworkSettings read = settings::ReadTextSettings(file).Network;
+  EXPECT_EQ(read.Port, 2121);
+  EXPECT_EQ(read.PassivePortFirst, 50000);
+  EXPECT_EQ(read.PassivePortLast, 50100);
+  EXPECT_EQ(read.ExternalAddress, "ftp.example.org");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+      << "no temporary file is left beside it";
+  EXPECT_FALSE(settings::WriteTextSettings(written, (dir / "missing" / "x.ini").string()));
+}
+
+TEST(TextSettingsFile, MissingOrDamagedValuesGiveDefaults) {
+  TempFolder dir;
+  const NetworkSettings none = settings::ReadTextSettings((dir / "none.ini").string()).Network;
+  EXPECT_EQ(none.Port, 0) << "no file: the first start chooses the port";
+  EXPECT_EQ(none.PassivePortFirst, 0);
+  dir.Write("bad.ini", "[network]\nport=99999\nPassivePorts=9-1\nExternalAddress=a b\n");
+  const NetworkSettings bad = settings::ReadTextSettings((dir / "bad.ini").string()).Network;
+  EXPECT_EQ(bad.Port, 0);
+  EXPECT_EQ(bad.PassivePortFirst, 0);
+  EXPECT_EQ(bad.PassivePortLast, 0);
+  EXPECT_EQ(bad.ExternalAddress, "");
+  dir.Write("hand.ini", "; written by hand\n[Network]\nPort = 2200\nPassivePorts=\"40000-40009\"\n");
+  const NetworkSettings hand = settings::ReadTextSettings((dir / "hand.ini").string()).Network;
+  EXPECT_EQ(hand.Port, 2200);
+  EXPECT_EQ(hand.PassivePortLast, 40009);
+}
+
+TEST(TextSettingsFile, SavedBesideTheRecordWhichKeepsItsSize) {
+  ScratchFolder dir;
+  app::AppState state;
+  state.sharesFile = dir.Path("anonymous.shr");
+  state.configFile = dir.Path("AmbrelFTPserver.cfg");
+  state.textSettingsFile = dir.Path("AmbrelFTPserver.ini");
+  state.textSettings.Update([](settings::TextSettings& s) { s.Network.Port = 2121; });
+  state.SaveConfig();
+  EXPECT_EQ(std::filesystem::file_size(state.configFile), 331u);
+  app::AppState again;
+  again.sharesFile = state.sharesFile;
+  again.configFile = state.configFile;
+  again.textSettingsFile = state.textSettingsFile;
+  again.Load();
+  EXPECT_EQ(again.textSettings.Get().Network.Port, 2121);
+}
+
+}  // namespace
