@@ -5,6 +5,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Everything the build, the tests and the program need on a fresh Debian.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev python3 curl lftp desktop-file-utils)
+# OpenSSL 3 for explicit FTPS; its command-line tool for the TLS tests.
+packages+=(libssl-dev openssl)
 # More real FTP clients for the end-to-end tests.
 packages+=(rclone ncftp python3-aioftp)
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget

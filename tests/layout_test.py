@@ -11,8 +11,7 @@ import sys
 import tempfile
 
 # Lowest first; main.cpp at the top of src/ sits above all of them.
-# texts sits below settings: the text settings file is read with its INI reader.
-LAYERS = ["platform", "ftp", "shares", "texts", "settings", "binding", "app", "gui"]
+LAYERS = ["platform", "ftp", "shares", "settings", "texts", "binding", "app", "gui"]
 TOP = len(LAYERS)
 QT_ALLOWED = {"gui", None}  # None: files at the top of src/ (main.cpp)
 

@@ -64,6 +64,10 @@ const Row kRows[] = {
     {"FEAT", CommandFEAT, false},
     {"OPTS", Nothing, true},
     {"SIZE", CommandSIZE, true},
+    {"AUTH", CommandAUTH, false},
+    {"PBSZ", CommandPBSZ, false},
+    {"PROT", CommandPROT, false},
+    {"CCC", CommandCCC, false},
 };
 
 // Fixed replies of the entries that have no action, and of OPTS.

@@ -32,6 +32,14 @@ void CommandREST(TCommand& cmd);
 void CommandALLO(TCommand& cmd);
 void CommandABOR(TCommand& cmd);
 
+// security_commands.cpp
+void CommandAUTH(TCommand& cmd);
+void CommandPBSZ(TCommand& cmd);
+void CommandPROT(TCommand& cmd);
+void CommandCCC(TCommand& cmd);
+// USER on a plain connection while encryption is required: answers 530.
+bool RefusedForPlainLogin(TCommand& cmd);
+
 // transfer_commands.cpp
 void CommandRETR(TCommand& cmd);
 void CommandSTOR(TCommand& cmd);

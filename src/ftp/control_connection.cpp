@@ -4,13 +4,32 @@
 
 #include "ftp/errors.h"
 #include "ftp/reply_codes.h"
+#include "ftp/tls_context.h"
 
 namespace ftp {
 
-TControlConnection::TControlConnection(Socket socket) : socket_(std::move(socket)) {
-  socket_.KeepUrgentDataInline();
-  peer_ = socket_.Peer();
-  local_ = socket_.Local();
+namespace {
+
+constexpr int kCloseNotifyWaitMs = 100;
+
+// Clients send ABOR as urgent data; keep those bytes in the command stream.
+Socket WithUrgentDataInline(Socket socket) {
+  socket.KeepUrgentDataInline();
+  return socket;
+}
+
+}  // namespace
+
+TControlConnection::TControlConnection(Socket socket) : transport_(WithUrgentDataInline(std::move(socket))) {
+  peer_ = transport_.Peer();
+  local_ = transport_.Local();
+}
+
+void TControlConnection::StartTls(const TlsContext& context, int timeout_ms) {
+  std::lock_guard lock(write_lock_);
+  buffer_.clear();
+  tls_session_context_ = RandomSessionContext();
+  transport_.StartTls(context, tls_session_context_, timeout_ms);
 }
 
 std::string TControlConnection::ReadLn() {
@@ -28,7 +47,7 @@ std::string TControlConnection::ReadLn() {
     scanned = buffer_.size();
     if (!Connected()) throw NetError("Not Connected", 0);
     char chunk[kSocketBufferSize];
-    std::size_t n = socket_.Receive(chunk, sizeof chunk);
+    std::size_t n = transport_.Receive(chunk, sizeof chunk);
     if (n == 0) {
       open_ = false;
       throw ConnectionClosed();
@@ -44,12 +63,13 @@ void TControlConnection::WriteReply(const TRFCReply& reply) {
 void TControlConnection::WriteRaw(const std::string& text) {
   std::lock_guard lock(write_lock_);
   if (!Connected()) throw NetError("Not Connected", 0);
-  socket_.SendAll(text.data(), text.size());
+  transport_.SendAll(text.data(), text.size());
 }
 
 void TControlConnection::Close() {
   open_ = false;
-  socket_.Shutdown();
+  transport_.CloseNotify(kCloseNotifyWaitMs);
+  transport_.Shutdown();
 }
 
 }  // namespace ftp

@@ -8,8 +8,11 @@
 
 #include "ftp/reply.h"
 #include "ftp/socket.h"
+#include "ftp/transport.h"
 
 namespace ftp {
+
+class TlsContext;
 
 constexpr std::size_t kMaxLineLength = 16384;
 
@@ -24,6 +27,15 @@ class TControlConnection {
   void WriteReply(const TRFCReply& reply);
   void WriteRaw(const std::string& text);
 
+  // AUTH TLS: drops any plain bytes that came after the command (they would
+  // otherwise pass for protected ones) and runs the handshake, no reply
+  // being written meanwhile. Throws TlsError or NetError.
+  void StartTls(const TlsContext& context, int timeout_ms);
+  bool Secure() const { return transport_.Secure(); }
+  // Names this control session's TLS sessions: data connections that
+  // resume one of them share it.
+  const std::string& TlsSessionContext() const { return tls_session_context_; }
+
   Endpoint Peer() const { return peer_; }
   Endpoint Local() const { return local_; }
 
@@ -32,7 +44,8 @@ class TControlConnection {
   void Close();
 
  private:
-  Socket socket_;
+  Transport transport_;
+  std::string tls_session_context_;
   Endpoint peer_, local_;
   std::atomic<bool> open_{true};
   std::mutex write_lock_;

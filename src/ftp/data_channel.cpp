@@ -8,6 +8,7 @@
 #include "ftp/control_connection.h"
 #include "ftp/errors.h"
 #include "ftp/reply_codes.h"
+#include "ftp/tls_context.h"
 
 namespace ftp {
 
@@ -15,6 +16,10 @@ namespace {
 constexpr int kAcceptPollMs = 1000;
 // sendfile copies inside the kernel, so a larger step costs no memory.
 constexpr int64_t kSendFileStep = 1 << 20;
+// TLS copies through user space in whole records: a larger buffer means
+// fewer calls, and it costs only while a transfer runs.
+constexpr std::size_t kTlsBufferSize = 256 * 1024;
+constexpr int kCloseNotifyWaitMs = 1000;
 }  // namespace
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string host, uint16_t port)
@@ -52,19 +57,37 @@ void TDataChannelThread::SetPayload(std::vector<std::string> lines) {
 
 void TDataChannelThread::OpenDataConnection() {
   try {
-    if (passive_) {
+    if (passive_)
       Accept();
-    } else {
-      data_ = Socket::CreateTcp();
-      data_.Connect(host_, port_);
-    }
-  } catch (const std::exception&) {
+    else
+      Connect();
+    if (Protection.Context) StartTls();
+  } catch (const std::exception& e) {
     stream_.reset();
     lines_.clear();
-    data_.Close();
-    control_.WriteReply(FailureReply);
+    CloseData();
+    if (dynamic_cast<const TlsError*>(&e))
+      control_.WriteReply(TRFCReply(kCantOpenDataConnection, e.what()));
+    else
+      control_.WriteReply(FailureReply);
     throw;
   }
+}
+
+void TDataChannelThread::Connect() {
+  Socket socket = Socket::CreateTcp();
+  socket.Connect(host_, port_);
+  data_ = std::make_unique<Transport>(std::move(socket));
+}
+
+void TDataChannelThread::StartTls() {
+  data_->StartTls(*Protection.Context, Protection.SessionContext, Protection.HandshakeTimeout);
+  if (Protection.RequireSessionReuse && !data_->SessionReused()) throw TlsError(text::kTlsSessionNotReused);
+}
+
+void TDataChannelThread::CloseData() {
+  std::lock_guard lock(state_lock_);
+  data_.reset();
 }
 
 void TDataChannelThread::Accept() {
@@ -78,7 +101,7 @@ void TDataChannelThread::Accept() {
     if (!listener_.WaitReadable(static_cast<int>(std::min<int64_t>(left, kAcceptPollMs)))) continue;
     Socket client = listener_.Accept();
     if (client.Peer().address != host_) continue;  // only the control connection's peer may connect
-    data_ = std::move(client);
+    data_ = std::make_unique<Transport>(std::move(client));
     listener_.Close();  // a passive channel serves one connection in its life
     return;
   }
@@ -126,24 +149,28 @@ void TDataChannelThread::Transfer() {
     ReceiveStream();
 }
 
+std::size_t TDataChannelThread::BufferSize() const {
+  return data_->CanSendFile() ? kSocketBufferSize : kTlsBufferSize;
+}
+
 void TDataChannelThread::SendStream() {
   const int fd = stream_->Handle();
-  if (fd >= 0) {
+  if (fd >= 0 && data_->CanSendFile()) {
     int64_t position = stream_->Position();
     const int64_t end = stream_->Size();
     while (position < end) {
-      if (data_.SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
+      if (data_->SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
         throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
     }
     return;
   }
-  char buffer[kSocketBufferSize];
-  while (std::size_t n = stream_->Read(buffer, sizeof buffer)) data_.SendAll(buffer, n);
+  std::vector<char> buffer(BufferSize());
+  while (std::size_t n = stream_->Read(buffer.data(), buffer.size())) data_->SendAll(buffer.data(), n);
 }
 
 void TDataChannelThread::ReceiveStream() {
-  char buffer[kSocketBufferSize];
-  while (std::size_t n = data_.Receive(buffer, sizeof buffer)) stream_->Write(buffer, n);
+  std::vector<char> buffer(BufferSize());
+  while (std::size_t n = data_->Receive(buffer.data(), buffer.size())) stream_->Write(buffer.data(), n);
   const int64_t reached = stream_->Position();
   if (stream_->Size() > reached) stream_->SetSize(reached);
 }
@@ -154,7 +181,7 @@ void TDataChannelThread::SendLines() {
     text += line;
     text += "\r\n";
   }
-  data_.SendAll(text.data(), text.size());
+  data_->SendAll(text.data(), text.size());
 }
 
 void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) {
@@ -169,8 +196,9 @@ void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) 
   stream_.reset();  // closes the file before the client hears 226
   lines_.clear();
 
+  if (ok && data_) data_->CloseNotify(kCloseNotifyWaitMs);
   std::lock_guard lock(state_lock_);
-  data_.Close();
+  data_.reset();
   try {
     if (control_.Connected())
       control_.WriteReply(ok ? SuccessReply : storage_failure.Exists() ? storage_failure : FailureReply);
@@ -186,7 +214,7 @@ bool TDataChannelThread::Abort() {
     if (state_ != State::Running) return false;
     SuccessReply = FailureReply = TRFCReply(kTransferAborted, text::kConnectionClosedAbnormally);
     end_after_transfer_ = true;
-    data_.Shutdown();
+    if (data_) data_->Shutdown();
   }
   if (worker_.joinable()) worker_.join();
   return true;
@@ -196,7 +224,7 @@ void TDataChannelThread::Finish(bool cut_short) {
   {
     std::lock_guard lock(state_lock_);
     end_after_transfer_ = true;
-    if (state_ == State::Running && cut_short) data_.Shutdown();
+    if (state_ == State::Running && cut_short && data_) data_->Shutdown();
     if (state_ == State::Idle) state_ = State::Finished;
   }
   if (worker_.joinable()) worker_.join();

@@ -13,10 +13,22 @@
 #include "ftp/reply.h"
 #include "ftp/socket.h"
 #include "ftp/stream.h"
+#include "ftp/transport.h"
 
 namespace ftp {
 
 class TControlConnection;
+class TlsContext;
+
+// How the next data connection is protected: TLS when Context is set.
+struct TDataProtection {
+  std::shared_ptr<const TlsContext> Context;
+  std::string SessionContext;  // the control connection's
+  // Refuse a connection whose TLS session does not resume one of the
+  // control connection's: it may come from someone else.
+  bool RequireSessionReuse = false;
+  int HandshakeTimeout = 30000;
+};
 
 class TDataChannelThread {
  public:
@@ -42,11 +54,13 @@ class TDataChannelThread {
   // An upload that fails keeps at least this many bytes of the target.
   void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
   TDirection Direction = TDirection::Send;
+  TDataProtection Protection;
   TRFCReply SuccessReply, FailureReply;
 
   // Opens the data connection on the calling thread (passive: waits for the
-  // client, at most the accept time-out). Throws NetError; the payload is then
-  // released and the failure reply written before the error goes on.
+  // client, at most the accept time-out) and protects it as Protection says.
+  // Throws NetError; the payload is then released and the failure reply (425
+  // for a refused TLS connection) written before the error goes on.
   void OpenDataConnection();
   // Starts the worker on the opened connection.
   void StartWorker();
@@ -61,6 +75,10 @@ class TDataChannelThread {
 
  private:
   void Accept();
+  void Connect();
+  void StartTls();
+  void CloseData();
+  std::size_t BufferSize() const;
   void Run();
   void Transfer();
   void SendStream();
@@ -75,12 +93,12 @@ class TDataChannelThread {
   uint16_t port_;
   int accept_timeout_ms_ = 0;
   Socket listener_;
-  Socket data_;
+  std::unique_ptr<Transport> data_;
   std::unique_ptr<TStream> stream_;
   std::vector<std::string> lines_;
   int64_t keep_size_ = -1;
 
-  mutable std::mutex state_lock_;  // state_, end_after_transfer_, replies while running, data_ shutdown
+  mutable std::mutex state_lock_;  // state_, end_after_transfer_, replies while running, data_ shutdown and closing
   State state_ = State::Idle;
   bool end_after_transfer_ = false;
   std::thread worker_;

@@ -28,6 +28,10 @@ void CommandSITE(TCommand& cmd) {
 
 void CommandSYST(TCommand& cmd) { cmd.Reply.SetReply(kSystemType, cmd.Session().Server().SystemType); }
 
-void CommandFEAT(TCommand& cmd) { cmd.Reply.SetReply(kNotImplemented, text::kUnknownCommand); }
+void CommandFEAT(TCommand& cmd) {
+  if (!cmd.Session().Server().Tls().Context) return cmd.Reply.SetReply(kNotImplemented, text::kUnknownCommand);
+  // Feature lines begin with a blank, not with the code.
+  cmd.Session().Connection().WriteRaw("211-Extensions supported:\r\n AUTH TLS\r\n PBSZ\r\n PROT\r\n211 End\r\n");
+}
 
 }  // namespace ftp

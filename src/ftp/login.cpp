@@ -67,6 +67,7 @@ bool RequireLogin(TCommand& cmd) {
 }
 
 void CommandUSER(TCommand& cmd) {
+  if (RefusedForPlainLogin(cmd)) return;
   TFTPServerThread& s = cmd.Session();
   const std::string& p = cmd.UnparsedParams;
   if (s.Server().AllowAnonymousLogin && IsAnonymousAccount(s.Server(), p)) {

@@ -18,6 +18,7 @@ enum ReplyCode : int {
   kClosingDataConnection = 226,
   kEnteringPassive = 227,
   kLoggedIn = 230,
+  kSecurityDataExchanged = 234,
   kFileActionOk = 250,
   kPathCreated = 257,
   kNeedPassword = 331,
@@ -32,6 +33,8 @@ enum ReplyCode : int {
   kBadSequence = 503,
   kParameterNotImplemented = 504,
   kNotLoggedIn = 530,
+  kRequestDenied = 534,
+  kProtectionLevelNotSupported = 536,
   kActionNotTaken = 550,
   kExceededStorage = 552,
   kRestartBeyondEnd = 554,
@@ -73,6 +76,21 @@ inline constexpr char kFileShrank[] = "The file became shorter while it was sent
 inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
 inline constexpr char kNoCommandHandler[] = "No command handler found.";
 inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";
+inline constexpr char kAuthTlsOk[] = "AUTH %s successful.";
+inline constexpr char kTlsNotEnabled[] = "TLS is not enabled on this server.";
+inline constexpr char kAuthMechanismUnknown[] = "Unknown security mechanism; use AUTH TLS.";
+inline constexpr char kTlsAlreadyActive[] = "TLS is already active on this connection.";
+inline constexpr char kAuthDuringTransfer[] = "AUTH is not possible while a transfer runs.";
+inline constexpr char kAuthTlsFirst[] = "Send AUTH TLS first.";
+inline constexpr char kPbszFirst[] = "Send PBSZ 0 first.";
+inline constexpr char kPbszOk[] = "PBSZ=0";
+inline constexpr char kProtSet[] = "Protection level set to %s.";
+inline constexpr char kProtNotSupported[] = "Protection level %s is not supported; use C or P.";
+inline constexpr char kProtUnknown[] = "Unknown protection level.";
+inline constexpr char kCccRefused[] = "CCC refused: the control connection stays encrypted.";
+inline constexpr char kEncryptionRequired[] = "This server requires encryption: connect with AUTH TLS (explicit FTPS) to log in.";
+inline constexpr char kTlsSessionNotReused[] =
+    "Data connection refused: its TLS session does not resume the control connection's.";
 }  // namespace text
 
 }  // namespace ftp

@@ -163,6 +163,16 @@ void TFTPServer::JoinFinishedSessions() {
   done.clear();  // each session joins its thread as it is destroyed
 }
 
+void TFTPServer::SetTls(TTlsSettings settings) {
+  std::lock_guard lock(tls_lock_);
+  tls_ = std::move(settings);
+}
+
+TTlsSettings TFTPServer::Tls() const {
+  std::lock_guard lock(tls_lock_);
+  return tls_;
+}
+
 ListStyle TFTPServer::ListStyleFor() const {
   switch (emulate_system_) {
     case TFTPSystems::ftpsDOS: return ListStyle::DOS;

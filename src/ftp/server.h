@@ -22,6 +22,7 @@ namespace ftp {
 
 class TFTPServerThread;
 class TStream;
+class TlsContext;
 class TFTPListItems;
 class TFTPListItem;
 class TFTPServer;
@@ -33,6 +34,16 @@ struct TBinding {
 };
 
 enum class TFTPSystems { ftpsOther, ftpsDOS, ftpsUNIX, ftpsVAX };
+
+// Explicit FTPS (AUTH TLS). Sessions read these at the moment of use, so
+// they may change while the engine runs.
+struct TTlsSettings {
+  std::shared_ptr<const TlsContext> Context;  // null: AUTH TLS is refused
+  // A session that has not switched to TLS may not log in.
+  bool RequireEncryption = false;
+  // A protected data connection must resume the control connection's TLS session.
+  bool RequireSessionReuse = false;
+};
 
 // The events, with their arguments in order; V arguments are in and out.
 struct TFTPServerEvents {
@@ -98,6 +109,11 @@ class TFTPServer : public TFTPServerEvents {
   std::vector<TCommandHandler> CommandHandlers;
   // How long a passive channel waits for the client to connect.
   int DataConnectionTimeout = 60000;
+  // How long a client may take over a TLS handshake.
+  int TlsHandshakeTimeout = 30000;
+
+  void SetTls(TTlsSettings settings);
+  TTlsSettings Tls() const;
 
   std::vector<std::string> AnonymousAccounts{"anonymous", "ftp", "guest"};
   bool AllowAnonymousLogin = false;
@@ -133,6 +149,8 @@ class TFTPServer : public TFTPServerEvents {
   void AddBuiltInHandlers();
 
   TFTPSystems emulate_system_ = TFTPSystems::ftpsUNIX;
+  mutable std::mutex tls_lock_;
+  TTlsSettings tls_;
   bool active_ = false;
   bool built_ins_added_ = false;
   std::vector<std::unique_ptr<Listener>> listeners_;

@@ -42,6 +42,14 @@ void TFTPServerThread::Reinitialize() {
   RestartOffset = 0;
   AllocationSize = 0;
   RenameSource.clear();
+  ProtectionBufferSet = false;
+  ProtectData = false;
+}
+
+TDataProtection TFTPServerThread::DataProtection() const {
+  if (!ProtectData) return {};
+  return {TlsContextInUse, connection_->TlsSessionContext(), server_.Tls().RequireSessionReuse,
+          server_.TlsHandshakeTimeout};
 }
 
 void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel) {

@@ -42,9 +42,17 @@ class TFTPServerThread {
   std::unique_ptr<TDataChannelThread> DataChannel;
   // True while STOU raises OnStoreFile: the file must be created new.
   bool CreateExclusive = false;
+  // TLS: the context that AUTH TLS used, whether PBSZ came, and PROT P.
+  std::shared_ptr<const TlsContext> TlsContextInUse;
+  bool ProtectionBufferSet = false;
+  bool ProtectData = false;
 
-  // REIN: back to "not identified"; the data channel stays.
+  // REIN: back to "not identified"; the data channel stays, and so does
+  // TLS on the control connection, but data goes in clear until PBSZ and
+  // PROT P come again.
   void Reinitialize();
+  // How the next data connection is to be protected (PROT).
+  TDataProtection DataProtection() const;
   // Finishes the current channel, waiting for its worker, and installs the new one.
   void ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel);
   // True while this session's worker carries a transfer.

@@ -1,6 +1,7 @@
 #include "ftp/socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/sendfile.h>
@@ -69,8 +70,12 @@ void Socket::Listen(int backlog) {
   if (::listen(fd_.Get(), backlog) != 0) ThrowNetError("listen", errno);
 }
 
-bool Socket::WaitReadable(int timeout_ms) const {
-  pollfd p{fd_.Get(), POLLIN, 0};
+bool Socket::WaitReadable(int timeout_ms) const { return Wait(POLLIN, timeout_ms); }
+
+bool Socket::WaitWritable(int timeout_ms) const { return Wait(POLLOUT, timeout_ms); }
+
+bool Socket::Wait(short events, int timeout_ms) const {
+  pollfd p{fd_.Get(), events, 0};
   for (;;) {
     int n = ::poll(&p, 1, timeout_ms);
     if (n > 0) return true;
@@ -124,6 +129,11 @@ std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) co
     }
     if (errno != EINTR) ThrowNetError("sendfile", errno);
   }
+}
+
+void Socket::SetNonBlocking() {
+  const int flags = ::fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
 void Socket::KeepUrgentDataInline() {

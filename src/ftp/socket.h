@@ -29,7 +29,12 @@ class Socket {
   uint16_t Bind(const std::string& address, uint16_t port);
   void Listen(int backlog);
   // Waits until readable (or a connection is pending); false on time-out.
+  // A negative time-out waits without limit.
   bool WaitReadable(int timeout_ms) const;
+  bool WaitWritable(int timeout_ms) const;
+  // TLS connections run non-blocking so that one lock can serialise the
+  // library's reads and writes without a reader holding it while it waits.
+  void SetNonBlocking();
   Socket Accept() const;
   void Connect(const std::string& host, uint16_t port);
   // Receives up to size bytes; 0 means the peer closed.
@@ -50,6 +55,7 @@ class Socket {
   Endpoint Peer() const;
 
  private:
+  bool Wait(short events, int timeout_ms) const;
   platform::UniqueFd fd_;
 };
 

@@ -37,6 +37,7 @@ template <typename Payload>
 void StartTransfer(TCommand& cmd, Payload payload, TDirection direction, int preliminary_code) {
   TDataChannelThread* channel = cmd.Session().DataChannel.get();
   channel->SetPayload(std::move(payload));
+  channel->Protection = cmd.Session().DataProtection();
   channel->SuccessReply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
   cmd.Reply.SetReply(preliminary_code, text::kFileStatusOk);
   cmd.SendReply();

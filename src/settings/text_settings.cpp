@@ -2,7 +2,7 @@
 
 #include "platform/executable_path.h"
 #include "platform/replace_file.h"
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 namespace settings {
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kNetwork[] = "Network";
 
-NetworkSettings ReadNetwork(const texts::IniFile& file) {
+NetworkSettings ReadNetwork(const platform::IniFile& file) {
   NetworkSettings network;
   const NetworkSettings defaults;
   if (!CheckPort(file.ReadString(kNetwork, "Port", ""), network.Port).empty()) network.Port = defaults.Port;
@@ -34,7 +34,7 @@ std::string NetworkSection(const NetworkSettings& network) {
 std::string TextSettingsFileName() { return platform::ReplaceExtension(platform::ExecutablePath(), ".ini"); }
 
 TextSettings ReadTextSettings(const std::string& fileName) {
-  const texts::IniFile file(fileName);
+  const platform::IniFile file(fileName);
   TextSettings settings;
   settings.Network = ReadNetwork(file);
   return settings;

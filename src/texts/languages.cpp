@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/ascii_case.h"
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 namespace texts {
 namespace {
@@ -30,7 +30,7 @@ LanguageList FindLanguages(const std::string& exeFolder) {
     const std::string name = it->path().filename().string();
     if (!IsLanguageFileName(name)) continue;
     const std::string path = (folder / name).string();
-    std::string displayName = IniFile(path).ReadString("Language", "msgLanguage", "");
+    std::string displayName = platform::IniFile(path).ReadString("Language", "msgLanguage", "");
     if (displayName.empty()) continue;
     list.LangNames.push_back(std::move(displayName));
     list.LangFiles.push_back(path);

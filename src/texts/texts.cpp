@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 namespace texts {
 namespace {
@@ -19,7 +19,7 @@ const TextKeyInfo& KeyInfo(TextKey key) { return kKeys[static_cast<std::size_t>(
 
 void TextTable::Apply(const std::string& path) {
   // The Default language has no file; an empty INI gives every built-in text.
-  const IniFile file(path);
+  const platform::IniFile file(path);
   std::array<std::string, kTextKeyCount> texts;
   for (std::size_t i = 0; i < kTextKeyCount; ++i)
     texts[i] = file.ReadString(kKeys[i].section, kKeys[i].key, kKeys[i].builtIn);

@@ -7,8 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
 #include <cstdio>
 #include <stdexcept>
+
+#include "support/tls_data.h"
 
 int ConnectTo(const std::string& host, uint16_t port, const char* from, int receive_buffer) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -63,6 +67,8 @@ void FtpClient::Connect(uint16_t port, const char* host, const char* from) {
 }
 
 void FtpClient::Close() {
+  if (ssl_) SSL_free(ssl_);
+  ssl_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -70,7 +76,8 @@ void FtpClient::Close() {
 void FtpClient::SendRaw(const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
-    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    ssize_t n = ssl_ ? SSL_write(ssl_, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+                     : ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) throw std::runtime_error("send failed");
     sent += static_cast<std::size_t>(n);
   }
@@ -79,9 +86,10 @@ void FtpClient::SendRaw(const std::string& bytes) {
 bool FtpClient::Fill(int timeout_ms) {
   if (eof_) return false;
   pollfd p{fd_, POLLIN, 0};
-  if (::poll(&p, 1, timeout_ms) <= 0) return false;
+  const bool pending = ssl_ && SSL_pending(ssl_) > 0;
+  if (!pending && ::poll(&p, 1, timeout_ms) <= 0) return false;
   char buf[65536];
-  ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+  ssize_t n = ssl_ ? SSL_read(ssl_, buf, sizeof buf) : ::recv(fd_, buf, sizeof buf, 0);
   if (n <= 0) {
     eof_ = true;
     return false;
@@ -149,3 +157,12 @@ int FtpClient::Passive(bool small_window) {
   ParsePasv(reply.text, host, port);
   return ConnectTo(host, port, nullptr, small_window ? 4096 : 0);
 }
+
+void FtpClient::StartTls() {
+  FtpReply reply = Command("AUTH TLS");
+  ASSERT_EQ(reply.code, 234) << reply.raw;
+  ssl_ = ClientHandshake(fd_, nullptr);
+  ASSERT_NE(ssl_, nullptr);
+}
+
+SSL_SESSION* FtpClient::TlsSession() const { return ssl_ ? SSL_get1_session(ssl_) : nullptr; }

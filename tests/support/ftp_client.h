@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+typedef struct ssl_st SSL;
+typedef struct ssl_session_st SSL_SESSION;
+
 struct FtpReply {
   int code = 0;
   std::string text;  // lines after the code, joined with "\n"
@@ -40,9 +43,17 @@ class FtpClient {
   void Close();
   int Fd() const { return fd_; }
 
+  // Sends AUTH TLS, expects 234 and runs the client side of the handshake
+  // (certificates are not checked).
+  void StartTls();
+  // A resumable copy of the control connection's TLS session (the caller
+  // frees it with SSL_SESSION_free).
+  SSL_SESSION* TlsSession() const;
+
  private:
   bool Fill(int timeout_ms);
   int fd_ = -1;
+  SSL* ssl_ = nullptr;
   std::string buffer_;
   bool eof_ = false;
 };

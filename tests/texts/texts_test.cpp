@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST(TextTable, ProgramTableFollowsApplyLanguage) {
 TEST(ShippedLanguages, DefineEveryKey) {
   for (const auto& [file, name] : {std::pair{"english.lng", "English"}, {"russian.lng", "Русский"}}) {
     SCOPED_TRACE(file);
-    const texts::IniFile ini(std::string(AMBREL_LANG_SOURCE_DIR) + "/" + file);
+    const platform::IniFile ini(std::string(AMBREL_LANG_SOURCE_DIR) + "/" + file);
     EXPECT_EQ(ini.ReadString("Language", "msgLanguage", ""), name);
     for (std::size_t i = 0; i < texts::kTextKeyCount; ++i) {
       const texts::TextKeyInfo& info = texts::KeyInfo(TextKey(i));

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace texts {
+namespace platform {
 
 class IniFile {
  public:
@@ -30,4 +30,4 @@ class IniFile {
   std::map<std::pair<std::string, std::string>, std::string> values_;
 };
 
-}  // namespace texts
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include "platform/utf8.h"
 #include "platform/ascii_case.h"
 
-namespace texts {
+namespace platform {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
@@ -57,7 +57,7 @@ IniFile::IniFile(const std::string& path) {
 void IniFile::ParseLine(std::string_view line, std::string& section) {
   line = Trim(line);
   if (line.starts_with('[')) {
-    section = platform::FoldAscii(Trim(line.substr(1, line.find(']') - 1)));
+    section = FoldAscii(Trim(line.substr(1, line.find(']') - 1)));
     return;
   }
   const std::size_t equals = line.find('=');
@@ -65,13 +65,13 @@ void IniFile::ParseLine(std::string_view line, std::string& section) {
   const std::string_view key = Trim(line.substr(0, equals));
   if (key.empty()) return;
   const std::string_view value = Unquote(Trim(line.substr(equals + 1)));
-  values_.try_emplace({section, platform::FoldAscii(key)}, platform::CutToBytes(value, kMaxValueLength));
+  values_.try_emplace({section, FoldAscii(key)}, CutToBytes(value, kMaxValueLength));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view fallback) const {
-  const auto found = values_.find({platform::FoldAscii(section), platform::FoldAscii(key)});
+  const auto found = values_.find({FoldAscii(section), FoldAscii(key)});
   return found == values_.end() ? std::string(fallback) : found->second;
 }
 
-}  // namespace texts
+}  // namespace platform

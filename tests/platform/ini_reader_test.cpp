@@ -1,5 +1,5 @@
 // The INI reader's rules, line by line.
-#include "texts/ini_reader.h"
+#include "platform/ini_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(IniFile, ReadsValuesByTheRules) {
   for (const IniCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     folder.Write("case.ini", c.content);
-    const texts::IniFile file((folder / "case.ini").string());
+    const platform::IniFile file((folder / "case.ini").string());
     EXPECT_EQ(file.ReadString(c.section, c.key, kFallback), c.expected);
   }
 }
@@ -63,7 +63,7 @@ TEST(IniFile, MissingOrUnreadableFileGivesFallback) {
   for (const std::string& path : {std::string(), (folder / "absent.ini").string(),
                                   folder.Path().string()}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(texts::IniFile(path).ReadString("Main", "msgOK", "built-in"), "built-in");
+    EXPECT_EQ(platform::IniFile(path).ReadString("Main", "msgOK", "built-in"), "built-in");
   }
 }
 

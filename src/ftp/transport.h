@@ -1,0 +1,63 @@
+#pragma once
+// The byte stream of one connection, plain or TLS: the control and data
+// code read and write through it without knowing which. A plain transport
+// goes straight to its socket. A TLS one runs its socket non-blocking and
+// serialises the library's calls under one lock, which a reader takes only
+// once bytes have arrived, so one thread may read while another writes.
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "ftp/socket.h"
+
+typedef struct ssl_st SSL;
+
+namespace ftp {
+
+class TlsContext;
+
+class Transport {
+ public:
+  explicit Transport(Socket socket) : socket_(std::move(socket)) {}
+  ~Transport();
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+
+  // Runs the server side of a TLS handshake, at most timeout_ms long.
+  // session_context ties resumable sessions to one control session: a
+  // session made under another context is never resumed here. Throws
+  // TlsError (the transport stays plain) or NetError.
+  void StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms);
+  bool Secure() const { return ssl_ != nullptr; }
+  // Whether the handshake resumed an earlier session instead of making one.
+  bool SessionReused() const;
+
+  // Up to size bytes; 0 when the peer has closed (or ended TLS).
+  std::size_t Receive(char* buffer, std::size_t size);
+  // Sends every byte.
+  void SendAll(const char* data, std::size_t size);
+  // Whether SendFile works here: plain, or TLS done by the kernel.
+  bool CanSendFile() const;
+  // Zero-copy send from a file descriptor; see Socket::SendFile.
+  std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count);
+
+  // Says goodbye at the TLS level (close_notify), waiting at most
+  // timeout_ms for room to send it, and only if no other thread is inside
+  // the library for this connection.
+  void CloseNotify(int timeout_ms);
+  // Wakes any thread blocked on this connection; safe from any thread.
+  void Shutdown() const { socket_.Shutdown(); }
+  void Close();
+
+  Endpoint Local() const { return socket_.Local(); }
+  Endpoint Peer() const { return socket_.Peer(); }
+
+ private:
+  Socket socket_;
+  SSL* ssl_ = nullptr;
+  bool kernel_send_ = false;
+  std::mutex ssl_lock_;
+};
+
+}  // namespace ftp
