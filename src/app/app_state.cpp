@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "platform/autostart.h"
 #include "platform/executable_path.h"
 
 namespace app {
@@ -13,7 +14,10 @@ void AppState::Load() {
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
   });
   settings::FTPServerConfig record;
-  settings::ReadConfig(record, configFile);
+  if (!settings::ReadConfig(record, configFile) && desktop && record.LoadAtWindowsStartup) {
+    const std::string executable = platform::ExecutablePath();
+    if (!executable.empty()) platform::WriteAutostartEntry(executable);
+  }
   config.Set(record);
   textSettings.Set(settings::ReadTextSettings(textSettingsFile));
 }

@@ -20,6 +20,9 @@ struct AppState {
   std::string sharesFile;  // the executable's folder + "anonymous.shr"
   std::string configFile;  // the executable's path with ".cfg"
   std::string textSettingsFile;  // the executable's path with ".ini"
+  // A desktop session: a first start (no settings file) also writes the
+  // autostart entry. A headless server has no session to start with.
+  bool desktop = true;
 
   // Loads the shares file, sorted by date added, and the settings files.
   void Load();

@@ -26,6 +26,7 @@ bool AddShareHeadless(AppState& state, const std::string& folder) {
 int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
   const EndSignals end_signals;  // before any thread starts
   AppState state;
+  state.desktop = false;
   StartupOutcome start = StartUp(state, args, [&](const std::string& f) { return AddShareHeadless(state, f); });
   if (!start.run) return 0;
 

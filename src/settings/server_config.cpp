@@ -1,6 +1,5 @@
 #include "settings/server_config.h"
 
-#include "platform/autostart.h"
 #include "platform/executable_path.h"
 #include "platform/locale_language.h"
 #include "platform/locked_file.h"
@@ -11,13 +10,14 @@ std::string ConfigFileName() { return platform::ReplaceExtension(platform::Execu
 
 std::string DefaultLogFile() { return platform::ReplaceExtension(platform::ExecutablePath(), ".log"); }
 
-void ReadConfig(FTPServerConfig& config, const std::string& fileName) {
+bool ReadConfig(FTPServerConfig& config, const std::string& fileName) {
   std::optional<std::string> content = platform::ReadFileShared(fileName, sizeof config);
   if (!content || content->size() < sizeof config) {
     DefaultConfig(config);
-    return;
+    return false;
   }
   std::memcpy(&config, content->data(), sizeof config);
+  return true;
 }
 
 void WriteConfig(const FTPServerConfig& config, const std::string& fileName) {
@@ -27,14 +27,12 @@ void WriteConfig(const FTPServerConfig& config, const std::string& fileName) {
 
 void DefaultConfig(FTPServerConfig& config) {
   config.LoadAtWindowsStartup = 1;
-  std::string executable = platform::ExecutablePath();
-  if (!executable.empty()) platform::WriteAutostartEntry(executable);
   config.RunSharedAtStartup = 1;
   config.ShowConnectBaloon = 0;
   config.DeleteNotExistsShare = 0;
   config.LoggingToFile = 1;
   SetFieldText(config.LogFile, DefaultLogFile());
-  SetFieldText(config.Language, platform::LocaleIsRussian() ? "Русский" : "Default");
+  SetFieldText(config.Language, platform::LocaleIsRussian() ? "Русский" : "English");
   config.StartupBaloon = 1;
   config.ShowHiddenFiles = 0;
 }

@@ -54,11 +54,14 @@ std::string ConfigFileName();
 std::string DefaultLogFile();
 
 // Fills the record from the file; a missing, unreadable or short file gives
-// the defaults. Bytes after the record are ignored.
-void ReadConfig(FTPServerConfig& config, const std::string& fileName);
+// the defaults (and false). Bytes after the record are ignored.
+bool ReadConfig(FTPServerConfig& config, const std::string& fileName);
 // Writes the record to the file; a file that cannot be written is left alone.
 void WriteConfig(const FTPServerConfig& config, const std::string& fileName);
-// Fills every field with its default and writes the autostart entry.
+// Fills every field with its default. The language is Russian on a Russian
+// locale and English on any other (a missing file falls back to the built-in
+// texts). The autostart entry that LoadAtWindowsStartup promises is written
+// by the desktop program, never here: a headless server has no session.
 void DefaultConfig(FTPServerConfig& config);
 
 }  // namespace settings

@@ -35,7 +35,7 @@
   X(Form, msgButtonDelete, "Delete")                                                     \
   X(Form, msgColumnIP, "Machine IP")                                                     \
   X(Form, msgColumnCurrentPath, "Current path")                                          \
-  X(Form, msgLoadAtWindowsStartup, "Run at Windows startup")                             \
+  X(Form, msgLoadAtWindowsStartup, "Start when I log in")                               \
   X(Form, msgRunSharedAtStartup, "Run FTP server at start")                              \
   X(Form, msgShowConnectBaloon, "Show new connections")                                  \
   X(Form, msgDeleteNotExistsShare, "Delete share if folder not exists")                  \

@@ -50,6 +50,7 @@ class Program:
         for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "run")):
             self.env[var] = os.path.join(self.folder, sub)
             os.makedirs(self.env[var], mode=0o700)
+        self.autostart_entry = os.path.join(self.env["XDG_CONFIG_HOME"], "autostart", "AmbrelFTPserver.desktop")
         self.process = None
         self.port = None
 

@@ -78,16 +78,33 @@ class RunningCopy(unittest.TestCase):
             self.assertIn(b"photos", f.read())
 
 
+class ProgramOptions(unittest.TestCase):
+    """--help and --version print and end; a wrong option ends with code 2."""
+
+    def setUp(self):
+        self.program = Program(write_settings=False)
+        self.addCleanup(self.program.cleanup)
+
+    def test_print_and_end_without_starting_anything(self):
+        for args, code, stream, text in ((["--help"], 0, "stdout", "--headless"),
+                                         (["--version"], 0, "stdout", "Ambrel FTP Server 1.30b"),
+                                         (["--bogus"], 2, "stderr", "Unknown option: --bogus"),
+                                         (["--port"], 2, "stderr", "Usage:")):
+            result = self.program.run(*args, timeout=10)
+            self.assertEqual(result.returncode, code, args)
+            self.assertIn(text, getattr(result, stream), args)
+        self.assertFalse(os.path.exists(self.program.settings_file))
+        self.assertFalse(os.path.exists(self.program.autostart_entry))
+
+
 class FreshStart(unittest.TestCase):
     def setUp(self):
         self.program = Program(write_settings=False)
         self.addCleanup(self.program.cleanup)
 
-    def test_first_start_makes_defaults_and_the_autostart_entry(self):
+    def test_headless_first_start_makes_defaults_but_no_autostart_entry(self):
         self.program.start()
-        entry = os.path.join(self.program.env["XDG_CONFIG_HOME"], "autostart", "AmbrelFTPserver.desktop")
-        with open(entry) as f:
-            self.assertIn("Exec=", f.read())
+        self.assertFalse(os.path.exists(self.program.autostart_entry))
         self.assertEqual(self.program.stop(), 0)
         with open(self.program.settings_file, "rb") as f:
             record = f.read()

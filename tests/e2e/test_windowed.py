@@ -24,6 +24,8 @@ class WindowedCopy(unittest.TestCase):
 
     def test_first_start_shows_the_balloon_once_and_saves_at_exit(self):
         self.assertEqual(root_names(self.program.port), ["music"])
+        with open(self.program.autostart_entry) as f:
+            self.assertIn("Exec=", f.read())
         self.assertEqual(self.program.stop(), 0)
         with open(self.program.settings_file, "rb") as f:
             record = f.read()

@@ -1,5 +1,4 @@
-// The settings record and its file: defaults, short and long files, and the
-// autostart entry that the defaults write.
+// The settings record and its file: defaults, short and long files.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,9 +36,9 @@ class Settings : public ::testing::Test {
   std::string file = scratch.Path("AmbrelFTPserver.cfg");
 };
 
-TEST_F(Settings, NoFileGivesTheDefaultsAndTheAutostartEntry) {
+TEST_F(Settings, NoFileGivesTheDefaults) {
   FTPServerConfig config = Custom();
-  settings::ReadConfig(config, file);
+  EXPECT_FALSE(settings::ReadConfig(config, file));
   std::string executable = platform::ExecutablePath();
   EXPECT_EQ(config.LoadAtWindowsStartup, 1);
   EXPECT_EQ(config.RunSharedAtStartup, 1);
@@ -47,11 +46,11 @@ TEST_F(Settings, NoFileGivesTheDefaultsAndTheAutostartEntry) {
   EXPECT_EQ(config.DeleteNotExistsShare, 0);
   EXPECT_EQ(config.LoggingToFile, 1);
   EXPECT_EQ(settings::FieldText(config.LogFile), executable + ".log");
-  EXPECT_EQ(settings::FieldText(config.Language), "Default");
+  EXPECT_EQ(settings::FieldText(config.Language), "English");
   EXPECT_EQ(config.StartupBaloon, 1);
   EXPECT_EQ(config.ShowHiddenFiles, 0);
-  EXPECT_EQ(platform::ReadAutostartEntry(), executable);
-  EXPECT_TRUE(std::filesystem::exists(scratch.Path("config") + "/autostart/AmbrelFTPserver.desktop"));
+  // The entry is the desktop program's business, not the settings file's.
+  EXPECT_EQ(platform::ReadAutostartEntry(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(file));  // reading never writes the file
 }
 
@@ -60,9 +59,10 @@ TEST_F(Settings, DefaultLanguageFollowsTheLocaleForMessages) {
   const Case cases[] = {
       {nullptr, nullptr, "ru_RU.UTF-8", "Русский"},
       {nullptr, "ru_RU.UTF-8", "en_GB.UTF-8", "Русский"},
-      {"en_US.UTF-8", "ru_RU.UTF-8", "ru_RU.UTF-8", "Default"},
+      {"en_US.UTF-8", "ru_RU.UTF-8", "ru_RU.UTF-8", "English"},
       {"", "", "ru", "Русский"},  // empty variables do not count
-      {nullptr, nullptr, nullptr, "Default"},
+      {nullptr, nullptr, "de_DE.UTF-8", "English"},  // no file of its own
+      {nullptr, nullptr, nullptr, "English"},
   };
   auto set = [&](const char* name, const char* value) {
     scratch.SetEnv(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -84,14 +84,14 @@ TEST_F(Settings, AShortFileGivesEveryDefault) {
   settings::ReadConfig(config, file);
   EXPECT_EQ(config.RunSharedAtStartup, 1);  // the file held 7 here
   EXPECT_EQ(config.ShowConnectBaloon, 0);
-  EXPECT_EQ(settings::FieldText(config.Language), "Default");
+  EXPECT_EQ(settings::FieldText(config.Language), "English");
 }
 
 TEST_F(Settings, ALongerFileGivesItsFirst331Bytes) {
   FTPServerConfig custom = Custom();
   WriteBytes(file, Bytes(custom) + std::string(69, 'x'));
   FTPServerConfig config;
-  settings::ReadConfig(config, file);
+  EXPECT_TRUE(settings::ReadConfig(config, file));
   EXPECT_EQ(Bytes(config), Bytes(custom));
   EXPECT_EQ(settings::FieldText(config.LogFile), "/var/log/ftp.log");
   EXPECT_FALSE(std::filesystem::exists(platform::AutostartEntryPath()));

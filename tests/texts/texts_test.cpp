@@ -14,7 +14,7 @@ TEST(TextTable, DefaultGivesEveryBuiltInText) {
   texts::TextTable table;
   table.Apply("");
   EXPECT_EQ(table.Get(TextKey::msgStopFTPServer), "Stop FTP server");
-  EXPECT_EQ(table.Get(TextKey::msgLoadAtWindowsStartup), "Run at Windows startup");
+  EXPECT_EQ(table.Get(TextKey::msgLoadAtWindowsStartup), "Start when I log in");
   EXPECT_EQ(table.Get(TextKey::msgTrayExit), "Exit");
   for (std::size_t i = 0; i < texts::kTextKeyCount; ++i)
     EXPECT_EQ(table.Get(TextKey(i)), texts::KeyInfo(TextKey(i)).builtIn);

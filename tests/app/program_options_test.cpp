@@ -1,0 +1,52 @@
+// The build's own options: what runs, what prints and ends, what is refused.
+#include "app/program_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = app::ProgramOptions::Action;
+
+TEST(ProgramOptions, ActionsAndArguments) {
+  struct Case {
+    std::vector<std::string> argv;
+    Action action;
+    bool headless;
+    uint16_t port;
+    std::vector<std::string> args;
+  } cases[] = {
+      {{}, Action::kRun, false, 21, {}},
+      {{"--headless", "--port", "2121", "/ADD", "/srv"}, Action::kRun, true, 2121, {"/ADD", "/srv"}},
+      {{"--port", "0"}, Action::kRun, false, 0, {}},
+      {{"--help", "--port", "x"}, Action::kHelp, false, 21, {}},  // help wins over what follows
+      {{"-h"}, Action::kHelp, false, 21, {}},
+      {{"--headless", "--version"}, Action::kVersion, true, 21, {}},
+      // The word after /ADD and /DELETE is a folder even when it looks like an option.
+      {{"/delete", "--help", "/ADD", "-x"}, Action::kRun, false, 21, {"/delete", "--help", "/ADD", "-x"}},
+      {{"--verbose"}, Action::kBadUsage, false, 21, {}},
+      {{"-x", "--help"}, Action::kBadUsage, false, 21, {}},
+      {{"--port"}, Action::kBadUsage, false, 21, {}},
+      {{"--port", "65536"}, Action::kBadUsage, false, 21, {}},
+      {{"--port", "21x"}, Action::kBadUsage, false, 21, {}},
+      {{"--port", ""}, Action::kBadUsage, false, 21, {}},
+      {{"-"}, Action::kRun, false, 21, {"-"}},  // a lone dash is no option
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.argv);
+    const app::ProgramOptions options = app::ParseProgramOptions(c.argv);
+    EXPECT_EQ(options.action, c.action) << shown;
+    EXPECT_EQ(options.action == Action::kBadUsage, !options.error.empty()) << shown;
+    if (c.action != Action::kRun) continue;
+    EXPECT_EQ(options.headless, c.headless) << shown;
+    EXPECT_EQ(options.port, c.port) << shown;
+    EXPECT_EQ(options.args, c.args) << shown;
+  }
+}
+
+TEST(ProgramOptions, UsageNamesEveryOption) {
+  const std::string usage = app::UsageText("AmbrelFTPserver");
+  for (const char* option : {"--headless", "--port", "/ADD", "/DELETE", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+}  // namespace
