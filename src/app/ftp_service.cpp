@@ -1,5 +1,6 @@
 #include "app/ftp_service.h"
 
+#include "app/tls_setup.h"
 #include "ftp/configured_server.h"
 
 namespace app {
@@ -17,6 +18,13 @@ void FtpService::StopServer() { server_.SetActive(false); }
 
 uint16_t FtpService::Port() const {
   return server_.Bindings.empty() ? server_.DefaultPort : server_.Bindings.front().Port;
+}
+
+std::string FtpService::ApplyTls(const settings::TlsSettings& tls) {
+  TlsSetup setup = LoadTls(tls);
+  server_.SetTls(setup.engine);
+  tls_fingerprint_ = setup.fingerprint;
+  return setup.error;
 }
 
 }  // namespace app

@@ -3,10 +3,12 @@
 // program wants it, with the file-system handlers attached. The options
 // window owns one; so does the headless mode.
 #include <cstdint>
+#include <string>
 
 #include "app/app_state.h"
 #include "binding/file_system_binding.h"
 #include "ftp/server.h"
+#include "settings/tls_settings.h"
 
 namespace app {
 
@@ -21,9 +23,15 @@ class FtpService {
   bool Active() const { return server_.Active(); }
   // The port actually listened on (meaningful after StartServer).
   uint16_t Port() const;
+  // Hands the engine the encryption settings (taking effect for the next
+  // AUTH TLS, also while it runs). Returns why TLS stays off, or "".
+  std::string ApplyTls(const settings::TlsSettings& tls);
+  // The SHA-256 fingerprint of the certificate in use; "" while TLS is off.
+  const std::string& TlsFingerprint() const { return tls_fingerprint_; }
 
  private:
   binding::FileSystemBinding handlers_;
+  std::string tls_fingerprint_;
   ftp::TFTPServer server_;  // last member: stopped before the handlers go
 };
 

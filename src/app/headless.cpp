@@ -42,6 +42,8 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
 
   binding::NoEvents no_events;
   FtpService service(state, no_events, port);
+  const std::string tls_error = service.ApplyTls(state.textSettings.Get().Tls);
+  if (!tls_error.empty()) std::fprintf(stderr, "%s\n", tls_error.c_str());
   try {
     service.StartServer();
   } catch (const std::exception& e) {

@@ -81,8 +81,16 @@ void TDataChannelThread::Connect() {
 }
 
 void TDataChannelThread::StartTls() {
-  data_->StartTls(*Protection.Context, Protection.SessionContext, Protection.HandshakeTimeout);
-  if (Protection.RequireSessionReuse && !data_->SessionReused()) throw TlsError(text::kTlsSessionNotReused);
+  // Clients resume with the control connection's tickets; more of them on a
+  // data connection would lie unread when the client closes after an
+  // upload, and its system would then reset the connection before the
+  // last bytes are read here.
+  data_->StartTls(*Protection.Context, Protection.SessionContext, Protection.HandshakeTimeout,
+                  Transport::Tickets::None);
+  if (Protection.RequireSessionReuse && !data_->SessionReused()) {
+    data_->CloseNotify(kCloseNotifyWaitMs);  // the client reads a clean end, then the 425
+    throw TlsError(text::kTlsSessionNotReused);
+  }
 }
 
 void TDataChannelThread::CloseData() {

@@ -51,13 +51,15 @@ void Transport::Close() {
   socket_.Close();
 }
 
-void Transport::StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms) {
+void Transport::StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms,
+                         Tickets tickets) {
   std::lock_guard lock(ssl_lock_);
   ERR_clear_error();
   SSL* ssl = SSL_new(context.Native());
   if (!ssl) throw TlsError(TlsReason("Cannot start TLS"));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   try {
+    if (tickets == Tickets::None) SSL_set_num_tickets(ssl, 0);
     SSL_set_session_id_context(ssl, reinterpret_cast<const unsigned char*>(session_context.data()),
                                static_cast<unsigned>(session_context.size()));
     socket_.SetNonBlocking();

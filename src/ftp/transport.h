@@ -26,9 +26,12 @@ class Transport {
 
   // Runs the server side of a TLS handshake, at most timeout_ms long.
   // session_context ties resumable sessions to one control session: a
-  // session made under another context is never resumed here. Throws
-  // TlsError (the transport stays plain) or NetError.
-  void StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms);
+  // session made under another context is never resumed here. Without
+  // tickets the client gets no session tickets over this connection.
+  // Throws TlsError (the transport stays plain) or NetError.
+  enum class Tickets { Issue, None };
+  void StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms,
+                Tickets tickets = Tickets::Issue);
   bool Secure() const { return ssl_ != nullptr; }
   // Whether the handshake resumed an earlier session instead of making one.
   bool SessionReused() const;

@@ -8,6 +8,7 @@
 namespace platform {
 
 // False when the new content could not be stored; the old file is then untouched.
-bool ReplaceFileContent(const std::string& path, std::string_view data);
+// The file gets mode (0600: for its owner only, as keys must be).
+bool ReplaceFileContent(const std::string& path, std::string_view data, unsigned mode = 0644);
 
 }  // namespace platform

@@ -37,11 +37,12 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   const platform::IniFile file(fileName);
   TextSettings settings;
   settings.Network = ReadNetwork(file);
+  settings.Tls = ReadTlsSection(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
-  return platform::ReplaceFileContent(fileName, NetworkSection(settings.Network));
+  return platform::ReplaceFileContent(fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls));
 }
 
 }  // namespace settings

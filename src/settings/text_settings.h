@@ -7,11 +7,13 @@
 
 #include "settings/guarded_config.h"
 #include "settings/network_settings.h"
+#include "settings/tls_settings.h"
 
 namespace settings {
 
 struct TextSettings {
   NetworkSettings Network;  // [Network]
+  TlsSettings Tls;          // [TLS]
 };
 
 using GuardedTextSettings = Guarded<TextSettings>;

@@ -13,7 +13,7 @@
 
 #include "platform/host_addresses.h"
 #include "platform/locked_file.h"
-#include "platform/private_file.h"
+#include "platform/replace_file.h"
 
 namespace settings {
 
@@ -132,8 +132,8 @@ PemCertificate LoadOrMakeCertificate(const std::string& certificate_file, const 
     // The key first: a save cut short leaves no certificate, so the next
     // start makes a new pair rather than pairing the old certificate with
     // a new key.
-    if (!platform::WritePrivateFile(key_file, made.key)) throw std::runtime_error("Cannot write " + key_file);
-    if (!platform::WritePrivateFile(certificate_file, made.certificate))
+    if (!platform::ReplaceFileContent(key_file, made.key, 0600)) throw std::runtime_error("Cannot write " + key_file);
+    if (!platform::ReplaceFileContent(certificate_file, made.certificate, 0600))
       throw std::runtime_error("Cannot write " + certificate_file);
     return made;
   }

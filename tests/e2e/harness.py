@@ -35,7 +35,7 @@ def settings_record(log_file="", logging=False, show_hidden=False, delete_missin
 class Program:
     """One running copy of the program in a folder of its own."""
 
-    def __init__(self, shares=(), write_settings=True, **settings):
+    def __init__(self, shares=(), write_settings=True, text_settings=None, **settings):
         self.folder = tempfile.mkdtemp(prefix="ambrel-e2e-")
         self.exe = os.path.join(self.folder, "AmbrelFTPserver")
         shutil.copy(os.environ["AMBREL_BIN"], self.exe)
@@ -46,6 +46,9 @@ class Program:
         if write_settings:
             with open(self.settings_file, "wb") as f:
                 f.write(settings_record(**settings))
+        if text_settings is not None:
+            with open(self.exe + ".ini", "w") as f:
+                f.write(text_settings)
         self.env = dict(os.environ)
         for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "run")):
             self.env[var] = os.path.join(self.folder, sub)
@@ -101,6 +104,7 @@ class ProgramTest(unittest.TestCase):
 
     shares_spec = ()  # (name, sub-folder of self.data, flags)
     settings = {}
+    text_settings = None  # the INI text settings file, when given
 
     def setUp(self):
         self.data = tempfile.mkdtemp(prefix="ambrel-data-")
@@ -109,7 +113,7 @@ class ProgramTest(unittest.TestCase):
         for name, sub, flags in self.shares_spec:
             os.makedirs(os.path.join(self.data, sub), exist_ok=True)
             shares.append((name, os.path.join(self.data, sub), flags))
-        self.program = Program(shares, **self.settings)
+        self.program = Program(shares, text_settings=self.text_settings, **self.settings)
         self.addCleanup(self.program.cleanup)
         self.program.start()
 

@@ -84,6 +84,33 @@ TEST(TextSettingsFile, MissingOrDamagedValuesGiveDefaults) {
   EXPECT_EQ(hand.PassivePortLast, 40009);
 }
 
+TEST(TextSettingsFile, TlsSectionRoundTripsAndDefaultsToOff) {
+  TempFolder dir;
+  settings::TextSettings written;
+  written.Network.Port = 2121;
+  written.Tls = {true, true, true, "/etc/ssl/my cert.pem", "/etc/ssl/private/my.key"};
+  const std::string file = (dir / "s.ini").string();
+  ASSERT_TRUE(settings::WriteTextSettings(written, file));
+  const settings::TextSettings read = settings::ReadTextSettings(file);
+  EXPECT_EQ(read.Network.Port, 2121) << "the sections do not disturb each other";
+  EXPECT_TRUE(read.Tls.Enabled);
+  EXPECT_TRUE(read.Tls.RequireEncryption);
+  EXPECT_TRUE(read.Tls.RequireSessionReuse);
+  EXPECT_EQ(read.Tls.CertificateFile, "/etc/ssl/my cert.pem");
+  EXPECT_EQ(read.Tls.KeyFile, "/etc/ssl/private/my.key");
+  EXPECT_FALSE(read.Tls.OwnCertificate());
+
+  const settings::TlsSettings none = settings::ReadTextSettings((dir / "none.ini").string()).Tls;
+  EXPECT_FALSE(none.Enabled);
+  EXPECT_FALSE(none.RequireEncryption);
+  EXPECT_FALSE(none.RequireSessionReuse);
+  EXPECT_TRUE(none.OwnCertificate());
+  dir.Write("odd.ini", "[tls]\nenabled=yes\nRequireEncryption=1\n");
+  const settings::TlsSettings odd = settings::ReadTextSettings((dir / "odd.ini").string()).Tls;
+  EXPECT_FALSE(odd.Enabled) << "only 1 turns a flag on";
+  EXPECT_TRUE(odd.RequireEncryption);
+}
+
 TEST(TextSettingsFile, SavedBesideTheRecordWhichKeepsItsSize) {
   ScratchFolder dir;
   app::AppState state;

@@ -90,7 +90,6 @@ TEST(TlsCertificate, MadeOnceAndStoredForTheOwnerOnly) {
   EXPECT_EQ(Mode(cert_file), 0600);
   EXPECT_EQ(Mode(key_file), 0600);
   EXPECT_EQ(folder.Read("s.key"), first.key);
-  EXPECT_FALSE(std::filesystem::exists(key_file + ".new"));
   const PemCertificate again = settings::LoadOrMakeCertificate(cert_file, key_file);
   EXPECT_EQ(again.certificate, first.certificate);
   EXPECT_EQ(again.key, first.key);

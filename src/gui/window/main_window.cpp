@@ -117,6 +117,7 @@ void TfFTPServerMain::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   ApplyPageCaptions();
   tsOptions->ShowSettings(state_.config.Get(), StartsWithSession());
+  tsOptions->gbTls->ShowSettings(state_.textSettings.Get().Tls, FTPServer.TlsFingerprint());
   SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
   tsShares->FillSharesList();
   tsConnections->FillConnectionsList();
@@ -141,8 +142,15 @@ void TfFTPServerMain::bOKClick() {
     platform::WriteAutostartEntry(platform::ExecutablePath());
   else
     platform::RemoveAutostartEntry();
+  state_.textSettings.Update([this](settings::TextSettings& s) { tsOptions->gbTls->StoreSettings(s.Tls); });
   state_.SaveConfig();
+  ApplyTls();
   accept();
+}
+
+void TfFTPServerMain::ApplyTls() {
+  const std::string error = FTPServer.ApplyTls(state_.textSettings.Get().Tls);
+  if (!error.empty()) TheDesktop().Warning(QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error));
 }
 
 void TfFTPServerMain::cbLangChange(int index) {
@@ -156,6 +164,7 @@ void TfFTPServerMain::cbLangChange(int index) {
 }
 
 void TfFTPServerMain::StartServer() {
+  ApplyTls();
   FTPServer.StartServer();
   TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStopFTPServer));
 }

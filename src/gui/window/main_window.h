@@ -36,6 +36,9 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // Starts listening; the engine's error (e.g. the port in use) reaches the
   // caller before the tray caption changes.
   void StartServer();
+  // Hands the encryption settings to the server; a certificate that cannot
+  // be used is told in a warning box, and TLS stays off.
+  void ApplyTls();
   void StopServer();
   // The port the server listens on once started.
   uint16_t ListeningPort() const { return FTPServer.Port(); }

@@ -33,6 +33,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, QWidget* parent)
       bBrowseLog(new QPushButton(QStringLiteral("..."), gbLogging)),
       bShowLog(new QPushButton(gbLogging)),
       bDeleteLog(new QPushButton(gbLogging)),
+      gbTls(new TlsBox(this)),
       config_(config) {
   cbRunSharedAtStartup->setVisible(false);
   bBrowseLog->setFixedWidth(28);
@@ -53,6 +54,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, QWidget* parent)
     page->addWidget(box);
   page->addLayout(language);
   page->addWidget(gbLogging);
+  page->addWidget(gbTls);
   page->addStretch();
 
   connect(bBrowseLog, &QPushButton::clicked, this, &OptionsPage::bBrowseLogClick);

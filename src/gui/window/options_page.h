@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "gui/window/tls_box.h"
 #include "settings/guarded_config.h"
 
 namespace gui {
@@ -39,6 +40,7 @@ class OptionsPage : public QWidget {
   QPushButton* const bBrowseLog;
   QPushButton* const bShowLog;
   QPushButton* const bDeleteLog;
+  TlsBox* const gbTls;
 
  private:
   void bBrowseLogClick();
