@@ -1,24 +1,43 @@
-# `cmake --install build --prefix ~/.local` puts the program where a person's
-# desktop finds it. The program keeps its shares and settings files beside
-# its executable, so install it under a prefix the user can write to.
+# Where an install puts the program, for `cmake --install build --prefix DIR`
+# and for the Debian package (cmake/package.cmake):
+#   lib/ambrel-ftp-server/AmbrelFTPserver   the executable (bin/ links to it)
+#   share/ambrel-ftp-server/                 language files ("lang/") and help
+#   share/applications/, share/icons/        menu and "Open with" entries, icon
+#   lib/systemd/user/                        the service for the headless mode
+# The program finds its data folder from its own folder, so the two relative
+# places must match platform/data_locations.cpp. It keeps shares and settings
+# beside the executable when it may write there (an install under the home
+# folder), else in the user's XDG folders (a system install).
 set(AMBREL_APP_DIR lib/ambrel-ftp-server)
+set(AMBREL_DATA_DIR share/ambrel-ftp-server)
 
 install(TARGETS AmbrelFTPserver DESTINATION ${AMBREL_APP_DIR})
-install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ DESTINATION ${AMBREL_APP_DIR}
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ DESTINATION ${AMBREL_DATA_DIR}
         FILES_MATCHING PATTERN "*.lng" PATTERN "*.html" PATTERN "*.png" PATTERN "*.css")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/ambrel-ftp-server.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 
-# The menu entry and the folder entry ("Open with") name the installed
-# executable by its full path, known only at install time.
-install(CODE "set(AMBREL_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")")
+# With sd_notify the service manager learns when the server listens.
+if(AMBREL_HAVE_SYSTEMD)
+  set(AMBREL_SERVICE_TYPE notify)
+else()
+  set(AMBREL_SERVICE_TYPE exec)
+endif()
+
+# The entries and the unit name the installed executable by its full path,
+# known only at install time (DESTDIR, when set, is not part of it).
+install(CODE "set(AMBREL_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+              set(AMBREL_SERVICE_TYPE ${AMBREL_SERVICE_TYPE})")
 install(CODE [[
-  set(exe "${CMAKE_INSTALL_PREFIX}/lib/ambrel-ftp-server/AmbrelFTPserver")
-  set(AMBREL_EXE "${exe}")
+  set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(AMBREL_EXE "${CMAKE_INSTALL_PREFIX}/lib/ambrel-ftp-server/AmbrelFTPserver")
+  set(AMBREL_DATA_DIR "${CMAKE_INSTALL_PREFIX}/share/ambrel-ftp-server")
   foreach(entry ambrel-ftp-server ambrel-ftp-server-share)
     configure_file("${AMBREL_SOURCE_DIR}/resources/${entry}.desktop.in"
-                   "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/${entry}.desktop" @ONLY)
+                   "${root}/share/applications/${entry}.desktop" @ONLY)
   endforeach()
-  file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin")
-  file(CREATE_LINK "${exe}" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/AmbrelFTPserver" SYMBOLIC)
+  configure_file("${AMBREL_SOURCE_DIR}/resources/ambrel-ftp-server.service.in"
+                 "${root}/lib/systemd/user/ambrel-ftp-server.service" @ONLY)
+  file(MAKE_DIRECTORY "${root}/bin")
+  file(CREATE_LINK "../lib/ambrel-ftp-server/AmbrelFTPserver" "${root}/bin/AmbrelFTPserver" SYMBOLIC)
 ]])

@@ -7,6 +7,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev python3 curl lftp desktop-file-utils)
 # OpenSSL 3 for explicit FTPS; its command-line tool for the TLS tests.
 packages+=(libssl-dev openssl)
+# Readiness reported to systemd and the DNS-SD announcement through Avahi;
+# the packager's tools, the service manager's checker, and an Avahi daemon
+# with its message bus and browser for the tests of the system install.
+packages+=(libsystemd-dev libavahi-client-dev dpkg-dev file systemd avahi-daemon avahi-utils dbus-daemon iproute2)
 # More real FTP clients for the end-to-end tests.
 packages+=(rclone ncftp python3-aioftp)
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_locations.h"
 #include "app/headless.h"
 #include "app/program_options.h"
 #include "gui/windowed.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   app::ProgramOptions options = app::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {
     case Action::kHelp:
-      std::fputs(app::UsageText(argv[0]).c_str(), stdout);
+      std::printf("%s\n%s", app::UsageText(argv[0]).c_str(), app::FileLocationsText().c_str());
       return 0;
     case Action::kVersion:
       std::printf("%s %s\n", app::kProgramName, app::kProgramVersion);

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what a desktop needs:
-# the program with its language files, the icon, and two valid entries that
-# name the installed executable.
+# Installs the build into a temporary prefix and checks what a desktop and
+# the session's service manager need: the program, its language files and
+# help in the data folder (where the installed program finds them), the
+# icon, two valid entries and a valid user service, each naming the
+# installed executable.
 set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 exe="$prefix/lib/ambrel-ftp-server/AmbrelFTPserver"
+data="$prefix/share/ambrel-ftp-server"
 test -x "$exe"
-test -f "$prefix/lib/ambrel-ftp-server/lang/english.lng"
+for file in lang/english.lng lang/russian.lng AmbrelFTPserver.html; do test -f "$data/$file"; done
 test -f "$prefix/share/icons/hicolor/scalable/apps/ambrel-ftp-server.svg"
-test "$(readlink "$prefix/bin/AmbrelFTPserver")" = "$exe"
+test "$(readlink -f "$prefix/bin/AmbrelFTPserver")" = "$exe"
 for entry in ambrel-ftp-server ambrel-ftp-server-share; do
   file="$prefix/share/applications/$entry.desktop"
   desktop-file-validate "$file"
@@ -19,4 +22,27 @@ for entry in ambrel-ftp-server ambrel-ftp-server-share; do
 done
 grep -q '^MimeType=inode/directory;$' "$prefix/share/applications/ambrel-ftp-server-share.desktop"
 grep -q ' /ADD %f$' "$prefix/share/applications/ambrel-ftp-server-share.desktop"
+
+# Started through the link in bin/, the program finds its data folder.
+mkdir -m 700 "$prefix/home" "$prefix/run"
+export HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/home/.config" XDG_RUNTIME_DIR="$prefix/run"
+"$prefix/bin/AmbrelFTPserver" --help | grep -qx "Language files and help: $data/"
+
+unit="$prefix/lib/systemd/user/ambrel-ftp-server.service"
+grep -qx "ExecStart=\"$exe\" --headless" "$unit"
+type=exec
+grep -q '^SYSTEMD_FOUND:INTERNAL=1$' "$build/CMakeCache.txt" && type=notify
+grep -qx "Type=$type" "$unit"
+grep -qx "Restart=on-failure" "$unit"
+if ! command -v systemd-analyze >/dev/null; then
+  echo "SKIPPED: systemd-analyze is not installed; the service unit is not verified"
+else
+  # verify warns about what it ignores without failing: any output fails.
+  if ! report="$(systemd-analyze --user verify "$unit" 2>&1)" && grep -q "Failed to initialize manager" <<<"$report"; then
+    echo "SKIPPED: systemd-analyze cannot run here ($report); the service unit is not verified"
+  elif [ -n "$report" ]; then
+    echo "$report"
+    exit 1
+  fi
+fi
 echo "install layout ok"

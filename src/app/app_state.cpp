@@ -1,12 +1,13 @@
 #include "app/app_state.h"
 
 #include "platform/autostart.h"
+#include "platform/data_locations.h"
 #include "platform/executable_path.h"
 
 namespace app {
 
 void AppState::Load() {
-  if (sharesFile.empty()) sharesFile = platform::ExecutableFolder() + "anonymous.shr";
+  if (sharesFile.empty()) sharesFile = platform::SettingsFile("anonymous.shr");
   if (configFile.empty()) configFile = settings::ConfigFileName();
   if (textSettingsFile.empty()) textSettingsFile = settings::TextSettingsFileName();
   shares.Edit([this](shares::VirtualDIR& table) {

@@ -17,9 +17,9 @@ struct AppState {
   binding::ActivityLog log;
   settings::GuardedConfig config;
   settings::GuardedTextSettings textSettings;
-  std::string sharesFile;  // the executable's folder + "anonymous.shr"
-  std::string configFile;  // the executable's path with ".cfg"
-  std::string textSettingsFile;  // the executable's path with ".ini"
+  std::string sharesFile;        // the settings folder + "anonymous.shr"
+  std::string configFile;        // the settings folder + the executable's name with ".cfg"
+  std::string textSettingsFile;  // the settings folder + the executable's name with ".ini"
   // A desktop session: a first start (no settings file) also writes the
   // autostart entry. A headless server has no session to start with.
   bool desktop = true;

@@ -6,15 +6,22 @@
 namespace app {
 
 FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
-    : handlers_(state.shares, state.config, state.connections, state.log, events) {
+    : textSettings_(state.textSettings),
+      handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
   server_.DefaultPort = port;
   handlers_.Attach(server_);
 }
 
-void FtpService::StartServer() { server_.SetActive(true); }
+void FtpService::StartServer() {
+  server_.SetActive(true);
+  if (textSettings_.Get().Announce) announcement_ = std::make_unique<DnsSdAnnouncement>(Port());
+}
 
-void FtpService::StopServer() { server_.SetActive(false); }
+void FtpService::StopServer() {
+  announcement_.reset();
+  server_.SetActive(false);
+}
 
 uint16_t FtpService::Port() const {
   return server_.Bindings.empty() ? server_.DefaultPort : server_.Bindings.front().Port;

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/end_signals.h"
 #include "app/ftp_service.h"
+#include "app/service_readiness.h"
 #include "app/process_end.h"
 #include "app/startup.h"
 
@@ -54,8 +55,10 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
   }
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
   std::fflush(stdout);
+  NotifyServiceReady(service.Port());
 
   end_signals.Wait();
+  NotifyServiceStopping();
   bool stopped = true;
   try {
     service.StopServer();

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/command_line.h"
-#include "platform/executable_path.h"
+#include "platform/data_locations.h"
 #include "texts/languages.h"
 #include "texts/texts.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 void ChooseLanguage(const AppState& state) {
   texts::LanguageList& languages = texts::Languages();
-  languages = texts::FindLanguages(platform::ExecutableFolder());
+  languages = texts::FindLanguages(platform::Locations().dataFolder);
   languages.LangIndex = texts::MatchLanguage(languages, settings::FieldText(state.config.Get().Language));
   texts::ApplyLanguage(languages.LangFiles[languages.LangIndex]);
 }

@@ -1,15 +1,13 @@
 #include "platform/autostart.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/desktop_exec.h"
 #include "platform/locked_file.h"
+#include "platform/xdg_folders.h"
 
 namespace platform {
 
@@ -17,25 +15,6 @@ namespace {
 
 constexpr std::string_view kExecKey = "Exec=";
 constexpr std::size_t kMaxEntryBytes = 64 * 1024;
-
-std::string ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  // The base-directory rules ignore a relative XDG_CONFIG_HOME.
-  if (xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return {};
-  return std::string(home) + "/.config";
-}
-
-// Makes every missing folder of path, for the user alone as the base-directory
-// rules ask.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    std::string folder = path.substr(0, slash);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
 
 }  // namespace
 

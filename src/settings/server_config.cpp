@@ -1,14 +1,15 @@
 #include "settings/server_config.h"
 
+#include "platform/data_locations.h"
 #include "platform/executable_path.h"
 #include "platform/locale_language.h"
 #include "platform/locked_file.h"
 
 namespace settings {
 
-std::string ConfigFileName() { return platform::ReplaceExtension(platform::ExecutablePath(), ".cfg"); }
+std::string ConfigFileName() { return platform::SettingsFile(platform::ExecutableNameWith(".cfg")); }
 
-std::string DefaultLogFile() { return platform::ReplaceExtension(platform::ExecutablePath(), ".log"); }
+std::string DefaultLogFile() { return platform::Locations().logFolder + platform::ExecutableNameWith(".log"); }
 
 bool ReadConfig(FTPServerConfig& config, const std::string& fileName) {
   std::optional<std::string> content = platform::ReadFileShared(fileName, sizeof config);

@@ -1,6 +1,6 @@
 #pragma once
 // FTPServerConfig: every option of the program in one fixed 331-byte record,
-// stored byte for byte in the settings file beside the executable.
+// stored byte for byte in the settings file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -48,9 +48,11 @@ void SetFieldText(char (&field)[N], std::string_view text) {
   std::memcpy(field, fitted.data(), fitted.size());
 }
 
-// The settings file: the executable's path with the extension ".cfg".
+// The settings file: the executable's name with the extension ".cfg", in
+// the settings folder (platform/data_locations.h).
 std::string ConfigFileName();
-// The default log file: the executable's path with the extension ".log".
+// The default log file: the executable's name with the extension ".log", in
+// the log folder.
 std::string DefaultLogFile();
 
 // Fills the record from the file; a missing, unreadable or short file gives

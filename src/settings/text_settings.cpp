@@ -1,6 +1,7 @@
 #include "settings/text_settings.h"
 
-#include "platform/executable_path.h"
+#include "platform/ascii_case.h"
+#include "platform/data_locations.h"
 #include "platform/replace_file.h"
 #include "platform/ini_reader.h"
 
@@ -9,6 +10,7 @@ namespace settings {
 namespace {
 
 constexpr char kNetwork[] = "Network";
+constexpr char kDiscovery[] = "Discovery";
 
 NetworkSettings ReadNetwork(const platform::IniFile& file) {
   NetworkSettings network;
@@ -29,20 +31,34 @@ std::string NetworkSection(const NetworkSettings& network) {
   return text;
 }
 
+bool ReadSwitch(const platform::IniFile& file, const char* section, const char* key, bool fallback) {
+  const std::string value = file.ReadString(section, key, "");
+  if (value.empty()) return fallback;
+  for (const char* off : {"0", "false", "no", "off"})
+    if (platform::EqualsNoAsciiCase(value, off)) return false;
+  return true;
+}
+
+std::string DiscoverySection(const TextSettings& settings) {
+  return std::string("[") + kDiscovery + "]\nAnnounce=" + (settings.Announce ? "1" : "0") + "\n";
+}
+
 }  // namespace
 
-std::string TextSettingsFileName() { return platform::ReplaceExtension(platform::ExecutablePath(), ".ini"); }
+std::string TextSettingsFileName() { return platform::SettingsFile(platform::ExecutableNameWith(".ini")); }
 
 TextSettings ReadTextSettings(const std::string& fileName) {
   const platform::IniFile file(fileName);
   TextSettings settings;
   settings.Network = ReadNetwork(file);
+  settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
   settings.Tls = ReadTlsSection(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
-  return platform::ReplaceFileContent(fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls));
+  return platform::ReplaceFileContent(
+      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings));
 }
 
 }  // namespace settings

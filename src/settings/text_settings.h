@@ -1,6 +1,6 @@
 #pragma once
 // The settings that have no place in the fixed 331-byte record live in a
-// small INI file beside it: the executable's path with ".ini". Each concern
+// small INI file beside it: the executable's name with ".ini". Each concern
 // has a section of its own; a missing file, section or key, or a value that
 // does not check out, gives that setting's default.
 #include <string>
@@ -14,11 +14,15 @@ namespace settings {
 struct TextSettings {
   NetworkSettings Network;  // [Network]
   TlsSettings Tls;          // [TLS]
+  // [Discovery] Announce: the running server is announced on the local
+  // network by DNS-SD; "0", "false", "no" or "off" turn that off.
+  bool Announce = true;
 };
 
 using GuardedTextSettings = Guarded<TextSettings>;
 
-// The text settings file: the executable's path with the extension ".ini".
+// The text settings file: the executable's name with the extension ".ini",
+// in the settings folder (platform/data_locations.h).
 std::string TextSettingsFileName();
 
 TextSettings ReadTextSettings(const std::string& fileName);

@@ -1,6 +1,6 @@
 #include "settings/tls_settings.h"
 
-#include "platform/executable_path.h"
+#include "platform/data_locations.h"
 #include "platform/ini_reader.h"
 
 namespace settings {
@@ -18,8 +18,8 @@ std::string Flag(const char* key, bool on) { return std::string(key) + "=" + (on
 
 }  // namespace
 
-std::string OwnCertificateFile() { return platform::ReplaceExtension(platform::ExecutablePath(), ".crt"); }
-std::string OwnKeyFile() { return platform::ReplaceExtension(platform::ExecutablePath(), ".key"); }
+std::string OwnCertificateFile() { return platform::SettingsFile(platform::ExecutableNameWith(".crt")); }
+std::string OwnKeyFile() { return platform::SettingsFile(platform::ExecutableNameWith(".key")); }
 
 TlsSettings ReadTlsSection(const platform::IniFile& file) {
   const TlsSettings defaults;

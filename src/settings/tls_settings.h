@@ -23,8 +23,8 @@ struct TlsSettings {
   bool OwnCertificate() const { return CertificateFile.empty() && KeyFile.empty(); }
 };
 
-// The program's own certificate and key: the executable's path with ".crt"
-// and ".key".
+// The program's own certificate and key: the executable's name with ".crt"
+// and ".key", in the settings folder.
 std::string OwnCertificateFile();
 std::string OwnKeyFile();
 

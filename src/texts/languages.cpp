@@ -20,9 +20,9 @@ bool IsLanguageFileName(std::string_view name) {
 
 }  // namespace
 
-LanguageList FindLanguages(const std::string& exeFolder) {
+LanguageList FindLanguages(const std::string& dataFolder) {
   LanguageList list;
-  const std::filesystem::path folder = std::filesystem::path(exeFolder) / "lang";
+  const std::filesystem::path folder = std::filesystem::path(dataFolder) / "lang";
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {

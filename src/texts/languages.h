@@ -17,10 +17,10 @@ struct LanguageList {
   int LangCount() const { return static_cast<int>(LangNames.size()); }
 };
 
-// Lists the "*.lng" files of exeFolder + "lang/" in the order the folder
+// Lists the "*.lng" files of dataFolder + "lang/" in the order the folder
 // yields them (unsorted); a file whose [Language] msgLanguage is missing or
 // empty is not listed.
-LanguageList FindLanguages(const std::string& exeFolder);
+LanguageList FindLanguages(const std::string& dataFolder);
 
 // The index of the first name equal to remembered with ASCII letters folded
 // to one case; 0 (Default) when none is.

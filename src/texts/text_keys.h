@@ -46,6 +46,9 @@
   X(Form, msgSendEMailDevelopment, "Send e-mail to technical support")                   \
   X(Form, msgWantMore, "Want more useful features? Just mail us!")                       \
   X(Form, msgSendComment, "Tell us what you think about this program!")                  \
+  X(Form, msgSettingsFolder, "Shares and settings")                                     \
+  X(Form, msgLogFolder, "Log")                                                           \
+  X(Form, msgDataFolder, "Language files and help")                                      \
   X(Menu, msgTrayOptions, "Options")                                                     \
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \

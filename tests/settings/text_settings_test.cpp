@@ -84,6 +84,20 @@ TEST(TextSettingsFile, MissingOrDamagedValuesGiveDefaults) {
   EXPECT_EQ(hand.PassivePortLast, 40009);
 }
 
+TEST(TextSettingsFile, TheAnnouncementIsOnUnlessTurnedOff) {
+  TempFolder dir;
+  EXPECT_TRUE(settings::ReadTextSettings((dir / "none.ini").string()).Announce);
+  for (const auto& [value, on] : std::initializer_list<std::pair<const char*, bool>>{
+           {"0", false}, {"Off", false}, {"FALSE", false}, {"no", false}, {"1", true}, {"yes", true}, {"", true}}) {
+    dir.Write("a.ini", std::string("[Discovery]\nAnnounce=") + value + "\n");
+    EXPECT_EQ(settings::ReadTextSettings((dir / "a.ini").string()).Announce, on) << value;
+  }
+  settings::TextSettings off;
+  off.Announce = false;
+  ASSERT_TRUE(settings::WriteTextSettings(off, (dir / "b.ini").string()));
+  EXPECT_FALSE(settings::ReadTextSettings((dir / "b.ini").string()).Announce);
+}
+
 TEST(TextSettingsFile, TlsSectionRoundTripsAndDefaultsToOff) {
   TempFolder dir;
   settings::TextSettings written;

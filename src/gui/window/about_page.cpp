@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "app/file_locations.h"
 #include "gui/art/banner_images.h"
 #include "gui/desktop.h"
 #include "gui/qt_text.h"
@@ -37,7 +38,8 @@ AboutPage::AboutPage(QWidget* parent)
       iLogoAbout(new QLabel(pAbout)),
       stFeedback(Link(pAbout)),
       stMore(Link(pAbout)),
-      stThink(Link(pAbout)) {
+      stThink(Link(pAbout)),
+      stFiles(new QLabel(pAbout)) {
   iLogoAbout->setPixmap(AboutLogo());
   iLogoAbout->setFixedSize(440, 176);
   iLogoAbout->setCursor(Qt::PointingHandCursor);
@@ -49,6 +51,9 @@ AboutPage::AboutPage(QWidget* parent)
   panel->addStretch();
   for (QLabel* link : {stFeedback, stMore, stThink}) panel->addWidget(link);
   panel->addStretch();
+  stFiles->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stFiles->setContentsMargins(10, 0, 10, 0);
+  panel->addWidget(stFiles);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->addWidget(pAbout);
@@ -62,6 +67,7 @@ void AboutPage::ApplyTexts() {
   stFeedback->setText(QText(texts::TextKey::msgSendEMailDevelopment));
   stMore->setText(QText(texts::TextKey::msgWantMore));
   stThink->setText(QText(texts::TextKey::msgSendComment));
+  stFiles->setText(QString::fromStdString(app::FileLocationsText()).trimmed());
 }
 
 bool AboutPage::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The About page: the logo, which opens the home page, and three links to
-// the feedback page and the forum. A link is underlined while the mouse is
-// over it.
+// the feedback page and the forum, and where the program keeps its files.
+// A link is underlined while the mouse is over it.
 #include <QLabel>
 #include <QWidget>
 
@@ -18,6 +18,7 @@ class AboutPage : public QWidget {
   QLabel* const stFeedback;
   QLabel* const stMore;
   QLabel* const stThink;
+  QLabel* const stFiles;  // where the program keeps its files
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "gui/art/tray_images.h"
 #include "platform/autostart.h"
 #include "platform/case_fold.h"
+#include "platform/data_locations.h"
 #include "platform/executable_path.h"
 #include "gui/desktop.h"
 #include "texts/languages.h"
@@ -90,7 +91,7 @@ void TfFTPServerMain::FormCreate() {
   tsOptions->cbLang->setEnabled(languages.LangCount() > 1);
   tsOptions->cbLang->setCurrentIndex(languages.LangIndex);
   ApplyTexts();
-  gui::LoadTrayMenuIcons(QString::fromStdString(platform::ExecutableFolder() + "Icons/"), *TrayMenu,
+  gui::LoadTrayMenuIcons(QString::fromStdString(platform::Locations().dataFolder + "Icons/"), *TrayMenu,
                          TrayMenu->ilMenu);
   state_.connections.Sort(1, 0);
 }
@@ -211,7 +212,7 @@ void TfFTPServerMain::miStartSharedClick() {
 }
 
 void TfFTPServerMain::miHelpClick() {
-  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::ExecutableFolder() + kHelpFile)));
+  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::Locations().dataFolder + kHelpFile)));
 }
 
 void TfFTPServerMain::miExitClick() {

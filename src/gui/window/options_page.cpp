@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/executable_path.h"
+#include "platform/data_locations.h"
 #include "gui/desktop.h"
 #include "gui/qt_text.h"
 
@@ -99,7 +99,7 @@ void OptionsPage::EnableLogButtons(bool enabled) {
 }
 
 void OptionsPage::bBrowseLogClick() {
-  const SaveFileRequest request{QString::fromStdString(platform::ExecutableFolder()),
+  const SaveFileRequest request{QString::fromStdString(platform::Locations().logFolder),
                                 {QStringLiteral("Log file (*.log)"), QStringLiteral("All files (*)")},
                                 QStringLiteral("log")};
   const QString file = TheDesktop().ChooseSaveFile(this, request);
