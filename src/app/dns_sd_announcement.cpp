@@ -104,6 +104,11 @@ DnsSdAnnouncement::DnsSdAnnouncement(uint16_t port) : state_(std::make_unique<St
   state_->poll = avahi_threaded_poll_new();
   if (state_->poll == nullptr) return;
   Connect(*state_);
+  if (state_->client == nullptr) {  // no message bus: nothing to wait for
+    avahi_threaded_poll_free(state_->poll);
+    state_->poll = nullptr;
+    return;
+  }
   avahi_threaded_poll_start(state_->poll);
 }
 

@@ -2,7 +2,8 @@
 // The server announced on the local network by DNS-SD through the Avahi
 // daemon, as "_ftp._tcp" with "path=/", so that file browsers list it.
 // Without the daemon nothing is announced and nothing fails; a daemon that
-// starts (or restarts) later gets the announcement then.
+// starts (or restarts) later gets the announcement then, provided the
+// system's message bus was there when the announcement began.
 #include <cstdint>
 #include <memory>
 

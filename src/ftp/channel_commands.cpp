@@ -1,4 +1,4 @@
-// PORT and PASV prepare the data channel; TYPE, MODE, STRU, REST and ALLO
+// PORT, PASV, EPRT and EPSV prepare the data channel; TYPE, MODE, STRU, REST and ALLO
 // record transfer parameters; ABOR ends a running transfer.
 #include <charconv>
 
@@ -45,10 +45,108 @@ void SetParameter(TCommand& cmd, const std::string& value, char& field, const ch
   cmd.Reply.SetReply(kCommandOk, Fill(reply, value));
 }
 
+// After EPSV ALL only EPSV may set up data connections; PORT and PASV
+// carry IPv4 addresses only, so an IPv6 connection needs EPRT and EPSV.
+bool DataSetupAllowed(TCommand& cmd, bool extended) {
+  TFTPServerThread& s = cmd.Session();
+  if (s.EpsvAll && cmd.CommandHandler->Command != "EPSV") {
+    cmd.Reply.SetReply(kBadSequence, text::kEpsvAllInEffect);
+    return false;
+  }
+  if (!extended && s.Connection().Peer().IsIPv6()) {
+    cmd.Reply.SetReply(kProtocolNotSupported, text::kUseExtendedCommands);
+    return false;
+  }
+  return true;
+}
+
+// Listens on a fresh port of the server's passive range, never on a port an
+// earlier PORT named; false (425 set) when no port of the range is free.
+bool OpenPassiveChannel(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  const TFTPServer& server = s.Server();
+  s.DataChannel.reset();  // its port goes back to the range first
+  try {
+    s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(
+        s.Connection(), s.Connection().Local().address, server.PassivePortFirst, server.PassivePortLast,
+        s.Connection().Peer().address, server.DataConnectionTimeout));
+  } catch (const NetError&) {
+    cmd.Reply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
+    return false;
+  }
+  s.PassiveMode = true;
+  return true;
+}
+
+// The address PASV announces: the external one to peers outside the local
+// networks when one is set and resolves, the local one otherwise.
+std::string AnnouncedAddress(const TFTPServerThread& s) {
+  const std::string local = s.Connection().Local().address;
+  const std::string& external = s.Server().PassiveExternalAddress;
+  if (external.empty() || IsLocalNetworkAddress(s.Connection().Peer().address)) return local;
+  return ResolveIPv4(external).value_or(local);
+}
+
+void ActiveChannel(TFTPServerThread& s, const std::string& host, uint16_t port) {
+  s.DataChannelPort = port;
+  s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), host, port));
+}
+
+// "|2|::1|6446|": protocol, address and port between one delimiter of the
+// client's choice. False when the text has another shape.
+bool SplitExtendedAddress(const std::string& text, std::string fields[3]) {
+  if (text.size() < 5 || text.front() < 33 || text.front() > 126 || text.back() != text.front()) return false;
+  const char delimiter = text.front();
+  std::size_t at = 1;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t next = text.find(delimiter, at);
+    if (next == std::string::npos) return false;
+    fields[i] = text.substr(at, next - at);
+    at = next + 1;
+  }
+  return at == text.size();
+}
+
 }  // namespace
+
+void CommandEPRT(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!DataSetupAllowed(cmd, true)) return;
+  std::string fields[3];
+  int64_t port = 0;
+  if (!SplitExtendedAddress(cmd.UnparsedParams, fields) || !ParseDecimal(fields[2], port) || port < 1 ||
+      port > 65535)
+    return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
+  if (fields[0] != "1" && fields[0] != "2") return cmd.Reply.SetReply(kProtocolNotSupported, text::kUseProtocols);
+  const std::optional<std::string> host = fields[0] == "1" ? NormalizedIPv4(fields[1]) : NormalizedIPv6(fields[1]);
+  if (!host) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
+  // Never connect anywhere but back to the client itself.
+  if (*host != s.Connection().Peer().address) return cmd.Reply.SetReply(kSyntaxError, text::kIllegalEprt);
+  s.PassiveMode = false;
+  ActiveChannel(s, *host, static_cast<uint16_t>(port));
+  Successful(cmd);
+}
+
+void CommandEPSV(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  const std::string p = platform::UpperAscii(cmd.UnparsedParams);
+  if (p == "ALL") {
+    s.EpsvAll = true;
+    return Successful(cmd);
+  }
+  const std::string own = s.Connection().Local().IsIPv6() ? "2" : "1";
+  if (!p.empty() && p != own) {
+    return cmd.Reply.SetReply(kProtocolNotSupported, p == "1" || p == "2" ? Fill(text::kUseProtocol, own)
+                                                                          : text::kUseProtocols);
+  }
+  if (!OpenPassiveChannel(cmd)) return;
+  cmd.Reply.SetReply(kEnteringExtendedPassive,
+                     Fill(text::kEnteringExtendedPassive, std::to_string(s.DataChannel->BoundPort())));
+}
 
 void CommandPORT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
+  if (!DataSetupAllowed(cmd, false)) return;
   s.PassiveMode = false;
   int64_t f[6];
   if (!ParsePortFields(cmd.UnparsedParams, f))
@@ -60,30 +158,19 @@ void CommandPORT(TCommand& cmd) {
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
     return;
   }
-  s.DataChannelPort = static_cast<uint16_t>(f[4] * 256 + f[5]);
-  s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), host, s.DataChannelPort));
+  ActiveChannel(s, host, static_cast<uint16_t>(f[4] * 256 + f[5]));
   Successful(cmd);
 }
 
 void CommandPASV(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  const std::string local = s.Connection().Local().address;
-  std::unique_ptr<TDataChannelThread> channel;
-  try {
-    channel = std::make_unique<TDataChannelThread>(s.Connection(), local, s.DataChannelPort,
-                                                   s.Connection().Peer().address, s.Server().DataConnectionTimeout);
-  } catch (const NetError&) {
-    // The port is taken, or no socket can be had: the client must hear it.
-    return cmd.Reply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
-  }
-  s.ReplaceDataChannel(std::move(channel));
+  if (!DataSetupAllowed(cmd, false) || !OpenPassiveChannel(cmd)) return;
   const uint16_t port = s.DataChannel->BoundPort();
-  std::string address = local;
+  std::string address = AnnouncedAddress(s);
   for (char& c : address)
     if (c == '.') c = ',';
   address += "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
   cmd.Reply.SetReply(kEnteringPassive, Fill(text::kEnteringPassive, address));
-  s.PassiveMode = true;
 }
 
 void CommandTYPE(TCommand& cmd) {

@@ -64,6 +64,8 @@ const Row kRows[] = {
     {"FEAT", CommandFEAT, false},
     {"OPTS", Nothing, true},
     {"SIZE", CommandSIZE, true},
+    {"EPRT", CommandEPRT, true},
+    {"EPSV", CommandEPSV, true},
     {"AUTH", CommandAUTH, false},
     {"PBSZ", CommandPBSZ, false},
     {"PROT", CommandPROT, false},

@@ -25,6 +25,8 @@ void CommandREIN(TCommand& cmd);
 // channel_commands.cpp
 void CommandPORT(TCommand& cmd);
 void CommandPASV(TCommand& cmd);
+void CommandEPRT(TCommand& cmd);
+void CommandEPSV(TCommand& cmd);
 void CommandTYPE(TCommand& cmd);
 void CommandMODE(TCommand& cmd);
 void CommandSTRU(TCommand& cmd);

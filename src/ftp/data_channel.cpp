@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <random>
 #include <system_error>
 
 #include "ftp/control_connection.h"
@@ -20,17 +21,44 @@ constexpr int64_t kSendFileStep = 1 << 20;
 // fewer calls, and it costs only while a transfer runs.
 constexpr std::size_t kTlsBufferSize = 256 * 1024;
 constexpr int kCloseNotifyWaitMs = 1000;
+constexpr int kPassiveBacklog = 15;
+
+// Listens on a free port of first..last (both 0: any), trying them from a
+// random one on so that sessions spread over the range.
+uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t first, uint16_t last) {
+  if (first == 0) {
+    const uint16_t port = socket.Bind(address, 0);
+    socket.Listen(kPassiveBacklog);
+    return port;
+  }
+  thread_local std::minstd_rand draw(std::random_device{}());
+  const unsigned count = last - first + 1u;
+  const unsigned start = draw() % count;
+  for (unsigned i = 0; i < count; ++i) {
+    const auto port = static_cast<uint16_t>(first + (start + i) % count);
+    try {
+      socket.Bind(address, port);
+      socket.Listen(kPassiveBacklog);  // in the same step: a bound port is taken only once it listens
+      return port;
+    } catch (const NetError& e) {
+      if (e.ErrorNumber() != EADDRINUSE) throw;
+      socket = Socket::CreateTcp(address);  // a bound socket cannot be bound again
+    }
+  }
+  ThrowNetError("bind", EADDRINUSE);
+}
+
 }  // namespace
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string host, uint16_t port)
     : control_(control), passive_(false), host_(std::move(host)), port_(port) {}
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::string& address,
-                                       uint16_t port, std::string allowed_peer, int accept_timeout_ms)
+                                       uint16_t first_port, uint16_t last_port, std::string allowed_peer,
+                                       int accept_timeout_ms)
     : control_(control), passive_(true), host_(std::move(allowed_peer)), accept_timeout_ms_(accept_timeout_ms) {
-  listener_ = Socket::CreateTcp();
-  port_ = listener_.Bind(address, port);
-  listener_.Listen(15);
+  listener_ = Socket::CreateTcp(address);
+  port_ = ListenInRange(listener_, address, first_port, last_port);
 }
 
 TDataChannelThread::~TDataChannelThread() { Finish(false); }
@@ -75,7 +103,7 @@ void TDataChannelThread::OpenDataConnection() {
 }
 
 void TDataChannelThread::Connect() {
-  Socket socket = Socket::CreateTcp();
+  Socket socket = Socket::CreateTcp(host_);
   socket.Connect(host_, port_);
   data_ = std::make_unique<Transport>(std::move(socket));
 }

@@ -37,10 +37,11 @@ class TDataChannelThread {
 
   // Active: the server connects to host:port for each transfer.
   TDataChannelThread(TControlConnection& control, std::string host, uint16_t port);
-  // Passive: listens on address:port (0: any) for one connection from
-  // allowed_peer. Throws NetError when the port cannot be bound.
-  TDataChannelThread(TControlConnection& control, const std::string& address, uint16_t port,
-                     std::string allowed_peer, int accept_timeout_ms);
+  // Passive: listens on address at a port from first_port to last_port
+  // (both 0: any free port) for one connection from allowed_peer. Throws
+  // NetError when no port of the range is free.
+  TDataChannelThread(TControlConnection& control, const std::string& address, uint16_t first_port,
+                     uint16_t last_port, std::string allowed_peer, int accept_timeout_ms);
   // Lets a running transfer end (or aborts it, see Finish) and waits for it.
   ~TDataChannelThread();
 

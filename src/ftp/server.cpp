@@ -70,7 +70,7 @@ void TFTPServer::Activate() {
   std::vector<std::unique_ptr<Listener>> bound;
   for (auto& binding : Bindings) {
     auto listener = std::make_unique<Listener>();
-    listener->socket = Socket::CreateTcp();
+    listener->socket = Socket::CreateTcp(binding.IP);
     binding.Port = listener->socket.Bind(binding.IP, binding.Port);  // on failure `bound` closes the rest
     listener->binding = binding;
     bound.push_back(std::move(listener));

@@ -29,7 +29,7 @@ class TFTPServer;
 enum class ListStyle;
 
 struct TBinding {
-  std::string IP;  // empty: all local IPv4 addresses
+  std::string IP;  // empty: all local addresses, IPv6 and IPv4
   uint16_t Port = 0;
 };
 
@@ -109,6 +109,12 @@ class TFTPServer : public TFTPServerEvents {
   std::vector<TCommandHandler> CommandHandlers;
   // How long a passive channel waits for the client to connect.
   int DataConnectionTimeout = 60000;
+  // Passive data connections listen on a port of this range (both 0: any).
+  uint16_t PassivePortFirst = 0;
+  uint16_t PassivePortLast = 0;
+  // Announced in PASV replies to peers outside the local networks: an IPv4
+  // address or a host name, resolved at each PASV; empty: the local address.
+  std::string PassiveExternalAddress;
   // How long a client may take over a TLS handshake.
   int TlsHandshakeTimeout = 30000;
 

@@ -36,6 +36,7 @@ class TFTPServerThread {
   char FileStructure = 'F';
   uint16_t DataChannelPort = 0;
   bool PassiveMode = false;
+  bool EpsvAll = false;  // EPSV ALL: other data set-up commands are refused
   int64_t RestartOffset = 0;
   int64_t AllocationSize = 0;
   std::string RenameSource;

@@ -1,6 +1,7 @@
 #include "ftp/socket.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,29 +31,115 @@ void ThrowNetError(const char* what, int error_number) {
 
 namespace {
 
-sockaddr_in MakeAddress(const std::string& address, uint16_t port) {
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  if (address.empty()) {
-    sa.sin_addr.s_addr = htonl(INADDR_ANY);
-  } else if (inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
-    ThrowNetError("address", EINVAL);
-  }
-  return sa;
+struct SocketAddress {
+  sockaddr_storage storage{};
+  socklen_t length = sizeof storage;
+  sockaddr* get() { return reinterpret_cast<sockaddr*>(&storage); }
+};
+
+int Family(int fd) {
+  int family = AF_INET;
+  socklen_t length = sizeof family;
+  if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &length) != 0) ThrowNetError("getsockopt", errno);
+  return family;
 }
 
-Endpoint ToEndpoint(const sockaddr_in& sa) {
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text);
-  return {text, ntohs(sa.sin_port)};
+// address ("" for any) in the socket's family; IPv4 on an IPv6 socket is
+// written as an IPv4-mapped address.
+SocketAddress MakeAddress(int family, const std::string& address, uint16_t port) {
+  SocketAddress sa;
+  if (family == AF_INET6) {
+    auto& a6 = reinterpret_cast<sockaddr_in6&>(sa.storage);
+    a6.sin6_family = AF_INET6;
+    a6.sin6_port = htons(port);
+    a6.sin6_addr = in6addr_any;
+    sa.length = sizeof a6;
+    if (address.empty() || inet_pton(AF_INET6, address.c_str(), &a6.sin6_addr) == 1) return sa;
+    if (inet_pton(AF_INET6, ("::ffff:" + address).c_str(), &a6.sin6_addr) == 1) return sa;
+  } else {
+    auto& a4 = reinterpret_cast<sockaddr_in&>(sa.storage);
+    a4.sin_family = AF_INET;
+    a4.sin_port = htons(port);
+    a4.sin_addr.s_addr = htonl(INADDR_ANY);
+    sa.length = sizeof a4;
+    if (address.empty() || inet_pton(AF_INET, address.c_str(), &a4.sin_addr) == 1) return sa;
+  }
+  ThrowNetError("address", EINVAL);
 }
+
+std::string IPv6Text(const in6_addr& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (IN6_IS_ADDR_V4MAPPED(&address)) {
+    inet_ntop(AF_INET, &address.s6_addr[12], text, sizeof text);
+  } else {
+    inet_ntop(AF_INET6, &address, text, sizeof text);
+  }
+  return text;
+}
+
+Endpoint ToEndpoint(const SocketAddress& sa) {
+  if (sa.storage.ss_family == AF_INET6) {
+    const auto& a6 = reinterpret_cast<const sockaddr_in6&>(sa.storage);
+    return {IPv6Text(a6.sin6_addr), ntohs(a6.sin6_port)};
+  }
+  const auto& a4 = reinterpret_cast<const sockaddr_in&>(sa.storage);
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &a4.sin_addr, text, sizeof text);
+  return {text, ntohs(a4.sin_port)};
+}
+
+int OpenTcp(int family) { return ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 
 }  // namespace
 
-Socket Socket::CreateTcp() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+std::optional<std::string> NormalizedIPv4(const std::string& text) {
+  in_addr address{};
+  if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  char out[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &address, out, sizeof out);
+  return out;
+}
+
+std::optional<std::string> NormalizedIPv6(const std::string& text) {
+  in6_addr address{};
+  if (inet_pton(AF_INET6, text.c_str(), &address) != 1) return std::nullopt;
+  return IPv6Text(address);
+}
+
+bool IsLocalNetworkAddress(const std::string& address) {
+  in_addr a4{};
+  if (inet_pton(AF_INET, address.c_str(), &a4) == 1) {
+    const uint32_t a = ntohl(a4.s_addr);
+    const auto in = [a](uint32_t network, int bits) { return (a >> (32 - bits)) == (network >> (32 - bits)); };
+    return in(0x7F000000, 8) || in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) ||
+           in(0xA9FE0000, 16);
+  }
+  in6_addr a6{};
+  if (inet_pton(AF_INET6, address.c_str(), &a6) != 1) return false;
+  return IN6_IS_ADDR_LOOPBACK(&a6) || IN6_IS_ADDR_LINKLOCAL(&a6) || (a6.s6_addr[0] & 0xFE) == 0xFC;
+}
+
+std::optional<std::string> ResolveIPv4(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+  ::freeaddrinfo(found);
+  return text;
+}
+
+Socket Socket::CreateTcp(const std::string& address) {
+  const bool ipv4 = !address.empty() && address.find(':') == std::string::npos;
+  int fd = OpenTcp(ipv4 ? AF_INET : AF_INET6);
+  if (fd < 0 && address.empty() && (errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT)) fd = OpenTcp(AF_INET);
   if (fd < 0) ThrowNetError("socket", errno);
+  if (address.empty()) {
+    int off = 0;  // serve IPv4 too, whatever the system's default is
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+  }
   return Socket(fd);
 }
 
@@ -61,8 +148,8 @@ uint16_t Socket::Bind(const std::string& address, uint16_t port) {
   // Lets a restarted server take its port back from connections in TIME_WAIT;
   // Linux still refuses a port another socket listens on.
   setsockopt(fd_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in sa = MakeAddress(address, port);
-  if (::bind(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) ThrowNetError("bind", errno);
+  SocketAddress sa = MakeAddress(Family(fd_.Get()), address, port);
+  if (::bind(fd_.Get(), sa.get(), sa.length) != 0) ThrowNetError("bind", errno);
   return Local().port;
 }
 
@@ -93,8 +180,8 @@ Socket Socket::Accept() const {
 }
 
 void Socket::Connect(const std::string& host, uint16_t port) {
-  sockaddr_in sa = MakeAddress(host, port);
-  while (::connect(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+  SocketAddress sa = MakeAddress(Family(fd_.Get()), host, port);
+  while (::connect(fd_.Get(), sa.get(), sa.length) != 0) {
     if (errno != EINTR) ThrowNetError("connect", errno);
   }
 }
@@ -146,16 +233,14 @@ void Socket::Shutdown() const {
 }
 
 Endpoint Socket::Local() const {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (::getsockname(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getsockname", errno);
+  SocketAddress sa;
+  if (::getsockname(fd_.Get(), sa.get(), &sa.length) != 0) ThrowNetError("getsockname", errno);
   return ToEndpoint(sa);
 }
 
 Endpoint Socket::Peer() const {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (::getpeername(fd_.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) ThrowNetError("getpeername", errno);
+  SocketAddress sa;
+  if (::getpeername(fd_.Get(), sa.get(), &sa.length) != 0) ThrowNetError("getpeername", errno);
   return ToEndpoint(sa);
 }
 

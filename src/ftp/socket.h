@@ -3,6 +3,7 @@
 // fails throws ftp::NetError carrying errno.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/unique_fd.h"
@@ -12,20 +13,36 @@ namespace ftp {
 constexpr std::size_t kSocketBufferSize = 32768;
 
 struct Endpoint {
-  std::string address;  // dotted IPv4
+  // Dotted IPv4 (IPv4-mapped IPv6 addresses too), or IPv6 text.
+  std::string address;
   uint16_t port = 0;
+  bool IsIPv6() const { return address.find(':') != std::string::npos; }
 };
+
+// The address in the form Endpoint uses: IPv6 text compressed, IPv4-mapped
+// IPv6 as dotted IPv4. Nothing when text is no address of the given kind.
+std::optional<std::string> NormalizedIPv4(const std::string& text);
+std::optional<std::string> NormalizedIPv6(const std::string& text);
+// True for loopback, private (RFC 1918, unique local) and link-local addresses.
+bool IsLocalNetworkAddress(const std::string& address);
+// The first IPv4 address of a host name or dotted address; nothing when it
+// does not resolve.
+std::optional<std::string> ResolveIPv4(const std::string& host);
 
 class Socket {
  public:
   Socket() = default;
   explicit Socket(int fd) : fd_(fd) {}
 
-  static Socket CreateTcp();
+  // A socket for the kind of address given: IPv6 for IPv6 text, IPv4 for
+  // dotted IPv4; "" gives a dual-stack IPv6 socket that serves IPv4 clients
+  // too, or IPv4 alone on a system without IPv6.
+  static Socket CreateTcp(const std::string& address = "");
   bool IsValid() const { return fd_.Valid(); }
   int Fd() const { return fd_.Get(); }
 
   // Binds to address ("" for all) and port (0 for any); returns the port bound.
+  // A dual-stack socket takes IPv4 addresses as IPv4-mapped ones.
   uint16_t Bind(const std::string& address, uint16_t port);
   void Listen(int backlog);
   // Waits until readable (or a connection is pending); false on time-out.

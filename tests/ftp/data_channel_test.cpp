@@ -116,26 +116,6 @@ TEST_F(DataChannel, BadPortIsRefusedAndTheSessionGoesOn) {
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
-TEST_F(DataChannel, PassivePortInUseAnswers425) {
-  // PASV listens on the port of the last PORT; one that is taken fails.
-  int taken = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(taken, 1), 0);
-  socklen_t len = sizeof a;
-  ::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &len);
-  const int port = ntohs(a.sin_port);
-  FtpClient c;
-  OpenLoggedIn(c);
-  const std::string port_line = "PORT 127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256);
-  EXPECT_EQ(c.Command(port_line).code, 200);
-  EXPECT_EQ(c.Command("PASV").raw, "425 Can't open data connection.\r\n");
-  EXPECT_EQ(c.Command("NOOP").code, 200);
-  ::close(taken);
-}
-
 TEST_F(DataChannel, UploadWithoutChannelLeavesTheFileAlone) {
   root.Write("keep.txt", "precious");
   FtpClient c;

@@ -14,21 +14,41 @@
 
 #include "support/tls_data.h"
 
+namespace {
+
+// host as a socket address of its own kind: IPv6 text or dotted IPv4.
+sockaddr_storage AddressOf(const std::string& host, uint16_t port, socklen_t& length) {
+  sockaddr_storage sa{};
+  if (host.find(':') != std::string::npos) {
+    auto& a6 = reinterpret_cast<sockaddr_in6&>(sa);
+    a6.sin6_family = AF_INET6;
+    a6.sin6_port = htons(port);
+    inet_pton(AF_INET6, host.c_str(), &a6.sin6_addr);
+    length = sizeof a6;
+  } else {
+    auto& a4 = reinterpret_cast<sockaddr_in&>(sa);
+    a4.sin_family = AF_INET;
+    a4.sin_port = htons(port);
+    inet_pton(AF_INET, host.c_str(), &a4.sin_addr);
+    length = sizeof a4;
+  }
+  return sa;
+}
+
+}  // namespace
+
 int ConnectTo(const std::string& host, uint16_t port, const char* from, int receive_buffer) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  socklen_t length = 0;
+  sockaddr_storage sa = AddressOf(host, port, length);
+  int fd = ::socket(sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket");
   if (receive_buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
   if (from) {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &local.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) throw std::runtime_error("bind");
+    socklen_t local_length = 0;
+    sockaddr_storage local = AddressOf(from, 0, local_length);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), local_length) != 0) throw std::runtime_error("bind");
   }
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  inet_pton(AF_INET, host.c_str(), &sa.sin_addr);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), length) != 0) {
     ::close(fd);
     throw std::runtime_error("connect to " + host + ":" + std::to_string(port));
   }

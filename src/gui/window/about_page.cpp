@@ -52,6 +52,7 @@ AboutPage::AboutPage(QWidget* parent)
   for (QLabel* link : {stFeedback, stMore, stThink}) panel->addWidget(link);
   panel->addStretch();
   stFiles->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stFiles->setMouseTracking(true);
   stFiles->setContentsMargins(10, 0, 10, 0);
   panel->addWidget(stFiles);
   auto* page = new QVBoxLayout(this);
@@ -59,7 +60,8 @@ AboutPage::AboutPage(QWidget* parent)
   page->addWidget(pAbout);
 
   for (QWidget* watched : {pAbout, static_cast<QWidget*>(iLogoAbout), static_cast<QWidget*>(stFeedback),
-                           static_cast<QWidget*>(stMore), static_cast<QWidget*>(stThink)})
+                           static_cast<QWidget*>(stMore), static_cast<QWidget*>(stThink),
+                           static_cast<QWidget*>(stFiles)})
     watched->installEventFilter(this);
 }
 
@@ -72,10 +74,10 @@ void AboutPage::ApplyTexts() {
 
 bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
-    // The logo lies on the panel: moving over it is moving over the panel.
-    // A move over a link stops there: passed on to the panel below, it
-    // would make the link plain again.
-    const bool onLink = watched != pAbout && watched != iLogoAbout;
+    // The logo and the files lie on the panel: moving over them is moving
+    // over the panel. A move over a link stops there: passed on to the panel
+    // below, it would make the link plain again.
+    const bool onLink = watched == stFeedback || watched == stMore || watched == stThink;
     Hover(onLink ? static_cast<QLabel*>(watched) : nullptr);
     return onLink;
   }

@@ -8,6 +8,7 @@
 
 #include "gui/gui_test_registry.h"
 #include "platform/autostart.h"
+#include "platform/data_locations.h"
 #include "platform/executable_path.h"
 #include "gui/window/web_site.h"
 #include "gui/window/window_fixture.h"
@@ -168,6 +169,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.window->tsShares->lvShares->headerItem()->text(0), QStringLiteral("Дата"));
     QCOMPARE(f.window->TrayMenu->miExit->text(), QStringLiteral("Выход"));
     QCOMPARE(f.window->bCancel->text(), QStringLiteral("Отмена"));
+    QVERIFY(f.window->tsAbout->stFiles->text().startsWith(QStringLiteral("Общие папки и параметры: /")));
     QCOMPARE(f.window->pcConfigMenu->currentIndex(), int(gui::kOptionsPage));
     QCOMPARE(QString::fromStdString(settings::FieldText(f.state.config.Get().Language)), QString());
     QTest::mouseClick(f.window->bOK, Qt::LeftButton);
@@ -257,6 +259,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(underlined(), QStringLiteral("001"));
     moveOver(about.pAbout, QPoint(5, about.pAbout->height() - 5));
     QCOMPARE(underlined(), QStringLiteral("000"));
+    moveOver(about.stMore, about.stMore->rect().center());
+    moveOver(about.stFiles, about.stFiles->rect().center());
+    QCOMPARE(underlined(), QStringLiteral("000"));
+    // The page says where the program keeps its files.
+    QVERIFY(about.stFiles->text().contains(QString::fromStdString(platform::Locations().settingsFolder)));
   }
 
   void startAndStopServer() {
