@@ -1,20 +1,49 @@
 #include "app/ftp_service.h"
 
+#include <cerrno>
+
+#include "ftp/errors.h"
 #include "app/tls_setup.h"
 #include "ftp/configured_server.h"
 
 namespace app {
 
-FtpService::FtpService(AppState& state, binding::Events& events, uint16_t port)
+FtpService::FtpService(AppState& state, binding::Events& events, std::optional<uint16_t> port_override)
     : textSettings_(state.textSettings),
+      port_override_(port_override),
       handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
-  server_.DefaultPort = port;
+  if (port_override) server_.DefaultPort = *port_override;
   handlers_.Attach(server_);
 }
 
-void FtpService::StartServer() {
+void FtpService::Listen(uint16_t port) {
+  server_.Bindings = {{"", port}};
   server_.SetActive(true);
+}
+
+void FtpService::StartServer() {
+  const settings::NetworkSettings network = textSettings_.Get().Network;
+  server_.PassivePortFirst = network.PassivePortFirst;
+  server_.PassivePortLast = network.PassivePortLast;
+  server_.PassiveExternalAddress = network.ExternalAddress;
+  fallback_notice_.clear();
+  if (port_override_) {
+    server_.SetActive(true);  // a restart keeps the port it was given
+  } else {
+    const uint16_t port = network.Port != 0 ? network.Port : settings::kStandardPort;
+    try {
+      Listen(port);
+    } catch (const ftp::NetError& e) {
+      if (e.ErrorNumber() != EACCES || port == settings::kFallbackPort) throw;
+      Listen(settings::kFallbackPort);
+      fallback_notice_ = "Port " + std::to_string(port) +
+                         " needs root or the CAP_NET_BIND_SERVICE capability: the server listens on port " +
+                         std::to_string(settings::kFallbackPort) + " instead.";
+    }
+    // The first start settles the port: the standard one where it may be bound.
+    if (network.Port == 0) textSettings_.Update([this](settings::TextSettings& s) { s.Network.Port = Port(); });
+  }
   if (textSettings_.Get().Announce) announcement_ = std::make_unique<DnsSdAnnouncement>(Port());
 }
 

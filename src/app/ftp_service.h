@@ -4,6 +4,7 @@
 // window owns one; so does the headless mode.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -16,12 +17,20 @@ namespace app {
 
 class FtpService {
  public:
-  FtpService(AppState& state, binding::Events& events, uint16_t port = 21);
+  // port_override (--port) replaces the configured port for this run.
+  FtpService(AppState& state, binding::Events& events, std::optional<uint16_t> port_override = std::nullopt);
 
-  // Throws the engine's error (e.g. the port is in use); the server then
-  // stays stopped. A running server is announced on the local network
-  // unless the text settings say otherwise.
+  // Listens on the configured port with the network settings as they are
+  // now. Throws the engine's error (e.g. the port is in use); the server
+  // then stays stopped. A configured port that the system refuses as
+  // privileged gives way to the fallback port once (see FallbackNotice);
+  // on the first start the port that worked becomes the setting. A running
+  // server is announced on the local network unless the text settings say
+  // otherwise.
   void StartServer();
+  // Where the server went instead of the configured port at the last start,
+  // for the person to read; "" when it listens where it was asked to.
+  const std::string& FallbackNotice() const { return fallback_notice_; }
   void StopServer();
   bool Active() const { return server_.Active(); }
   // The port actually listened on (meaningful after StartServer).
@@ -33,7 +42,11 @@ class FtpService {
   const std::string& TlsFingerprint() const { return tls_fingerprint_; }
 
  private:
-  const settings::GuardedTextSettings& textSettings_;
+  void Listen(uint16_t port);
+
+  settings::GuardedTextSettings& textSettings_;
+  const std::optional<uint16_t> port_override_;
+  std::string fallback_notice_;
   binding::FileSystemBinding handlers_;
   std::string tls_fingerprint_;
   ftp::TFTPServer server_;  // stopped before the handlers go

@@ -24,7 +24,7 @@ bool AddShareHeadless(AppState& state, const std::string& folder) {
 
 }  // namespace
 
-int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
+int RunHeadless(const std::vector<std::string>& args, std::optional<uint16_t> port) {
   const EndSignals end_signals;  // before any thread starts
   AppState state;
   state.desktop = false;
@@ -49,10 +49,11 @@ int RunHeadless(const std::vector<std::string>& args, uint16_t port) {
     service.StartServer();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    if (port < 1024)
+    if (port && *port < 1024)
       std::fprintf(stderr, "Ports below 1024 need root or the CAP_NET_BIND_SERVICE capability; try --port 2121.\n");
     return 1;  // the settings file is not written
   }
+  if (!service.FallbackNotice().empty()) std::fprintf(stderr, "%s\n", service.FallbackNotice().c_str());
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
   std::fflush(stdout);
   NotifyServiceReady(service.Port());

@@ -1,12 +1,13 @@
 #pragma once
 // Running without window and tray: the server until SIGINT or SIGTERM.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
 
 // The whole program without a display. Returns the exit code.
-int RunHeadless(const std::vector<std::string>& args, uint16_t port);
+int RunHeadless(const std::vector<std::string>& args, std::optional<uint16_t> port);
 
 }  // namespace app

@@ -43,7 +43,9 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
       options.headless = true;
     } else if (arg == "--port") {
       if (i + 1 >= argv.size()) return BadUsage(options, "--port needs a port number");
-      if (!ParsePort(argv[++i], options.port)) return BadUsage(options, "Invalid port: " + argv[i]);
+      uint16_t port = 0;
+      if (!ParsePort(argv[++i], port)) return BadUsage(options, "Invalid port: " + argv[i]);
+      options.port = port;
     } else if (TakesFolder(arg) && i + 1 < argv.size()) {
       options.args.push_back(arg);
       options.args.push_back(argv[++i]);
@@ -64,7 +66,7 @@ std::string UsageText(const std::string& program) {
          "\n"
          "  --headless      run without window and tray (also when there is no display);\n"
          "                  SIGINT and SIGTERM end it, saving shares and settings\n"
-         "  --port N        listen on port N for this run instead of 21\n"
+         "  --port N        listen on port N for this run instead of the configured one\n"
          "  /ADD FOLDER     share FOLDER (asks for its name when there is a window)\n"
          "  /DELETE FOLDER  stop sharing FOLDER\n"
          "  --help          print this text and end\n"

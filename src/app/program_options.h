@@ -2,6 +2,7 @@
 // The options of this build that come before the command line's /ADD and
 // /DELETE: --headless, --port N, --help and --version.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct ProgramOptions {
 
   Action action = Action::kRun;
   bool headless = false;
-  uint16_t port = 21;
+  std::optional<uint16_t> port;  // --port N; none: the configured port
   std::vector<std::string> args;  // everything else, for the command line
   std::string error;              // what was wrong, for kBadUsage
 };

@@ -66,6 +66,8 @@ void CommandSIZE(TCommand& cmd);
 void CommandSITE(TCommand& cmd);
 void CommandSYST(TCommand& cmd);
 void CommandFEAT(TCommand& cmd);
+// What FEAT lists, one feature a line, sorted.
+std::vector<std::string> SupportedFeatures(const TFTPServer& server);
 
 // 550 "\"word\" Command not implemented.": the command's event is not set.
 void EventNotSet(TCommand& cmd, const std::string& word);

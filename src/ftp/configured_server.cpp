@@ -1,6 +1,7 @@
 #include "ftp/configured_server.h"
 
 #include "ftp/reply_codes.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
@@ -24,8 +25,13 @@ void ConfigureServer(TFTPServer& server) {
 
   // OPTS UTF8 is answered before the built-in OPTS sees it. The two rename
   // entries are disabled: RNFR and RNTO reach the built-in ones.
-  server.CommandHandlers.push_back(
-      Entry("chUTF", "OPTS UTF8", true, {kNotImplemented, text::kUtf8NotImplemented}));
+  auto utf8 = Entry("chUTF", "OPTS UTF8", true, {kCommandOk, text::kUtf8On});
+  utf8.OnCommand = [](TCommand& cmd) {
+    // Names are UTF-8 on the wire in any case; only switching it off is refused.
+    const std::string p = platform::UpperAscii(cmd.UnparsedParams);
+    if (!p.empty() && p != "ON") cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kUtf8OnlyOn);
+  };
+  server.CommandHandlers.push_back(utf8);
   auto rnfr = Entry("chRename", "RNFR", false, {kPendingFurtherInfo, "Ready for RNTO."});
   rnfr.Response = {"350 normal"};
   server.CommandHandlers.push_back(rnfr);

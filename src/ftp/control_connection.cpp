@@ -47,12 +47,21 @@ std::string TControlConnection::ReadLn() {
     scanned = buffer_.size();
     if (!Connected()) throw NetError("Not Connected", 0);
     char chunk[kSocketBufferSize];
-    std::size_t n = transport_.Receive(chunk, sizeof chunk);
+    std::size_t n = ReceiveSome(chunk, sizeof chunk);
     if (n == 0) {
       open_ = false;
       throw ConnectionClosed();
     }
     buffer_.append(chunk, n);
+  }
+}
+
+std::size_t TControlConnection::ReceiveSome(char* buffer, std::size_t size) {
+  try {
+    return transport_.Receive(buffer, size);
+  } catch (const TlsError&) {
+    open_ = false;  // a broken TLS stream never reads again: end the session
+    throw;
   }
 }
 

@@ -44,6 +44,8 @@ class TControlConnection {
   void Close();
 
  private:
+  std::size_t ReceiveSome(char* buffer, std::size_t size);
+
   Transport transport_;
   std::string tls_session_context_;
   Endpoint peer_, local_;

@@ -1,4 +1,6 @@
 // SITE, SYST and FEAT: what the server says about itself.
+#include <algorithm>
+
 #include "ftp/commands.h"
 #include "ftp/reply_codes.h"
 #include "ftp/server.h"
@@ -28,10 +30,18 @@ void CommandSITE(TCommand& cmd) {
 
 void CommandSYST(TCommand& cmd) { cmd.Reply.SetReply(kSystemType, cmd.Session().Server().SystemType); }
 
+std::vector<std::string> SupportedFeatures(const TFTPServer& server) {
+  std::vector<std::string> features = {"EPRT", "EPSV", "REST STREAM", "SIZE", "TVFS", "UTF8"};
+  if (server.Tls().Context) features.insert(features.end(), {"AUTH TLS", "PBSZ", "PROT"});
+  std::sort(features.begin(), features.end());
+  return features;
+}
+
 void CommandFEAT(TCommand& cmd) {
-  if (!cmd.Session().Server().Tls().Context) return cmd.Reply.SetReply(kNotImplemented, text::kUnknownCommand);
   // Feature lines begin with a blank, not with the code.
-  cmd.Session().Connection().WriteRaw("211-Extensions supported:\r\n AUTH TLS\r\n PBSZ\r\n PROT\r\n211 End\r\n");
+  std::string reply = "211-Extensions supported:\r\n";
+  for (const std::string& feature : SupportedFeatures(cmd.Session().Server())) reply += " " + feature + "\r\n";
+  cmd.Session().Connection().WriteRaw(reply + "211 End\r\n");
 }
 
 }  // namespace ftp

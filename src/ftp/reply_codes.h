@@ -45,7 +45,8 @@ enum ReplyCode : int {
 namespace text {
 inline constexpr char kGreeting[] = "Ambrel FTP Server v1.30b ready.";
 inline constexpr char kUnknownCommand[] = "Syntax error, command unrecognized.";
-inline constexpr char kUtf8NotImplemented[] = "Command not implemented on this server.";
+inline constexpr char kUtf8On[] = "UTF8 set to on.";
+inline constexpr char kUtf8OnlyOn[] = "Names are always UTF-8 here; only OPTS UTF8 ON is accepted.";
 inline constexpr char kNotLoggedIn[] = "Not logged in.";
 inline constexpr char kAnonymousNeedPassword[] = "Anonymous login OK, send e-mail as password.";
 inline constexpr char kUserNeedPassword[] = "User name okay, need password.";

@@ -45,7 +45,7 @@ void ShowStartupBalloon(app::AppState& state, TrayIcon& tray) {
 
 }  // namespace
 
-int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, uint16_t port) {
+int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, std::optional<uint16_t> port) {
   const app::EndSignals end_signals;  // before any thread starts
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -1,12 +1,13 @@
 #pragma once
 // Running with the options window and the tray icon.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace gui {
 
 // The whole program on a desktop. Returns the exit code.
-int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, uint16_t port);
+int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, std::optional<uint16_t> port);
 
 }  // namespace gui

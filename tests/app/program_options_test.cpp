@@ -12,24 +12,24 @@ TEST(ProgramOptions, ActionsAndArguments) {
     std::vector<std::string> argv;
     Action action;
     bool headless;
-    uint16_t port;
+    std::optional<uint16_t> port;
     std::vector<std::string> args;
   } cases[] = {
-      {{}, Action::kRun, false, 21, {}},
+      {{}, Action::kRun, false, std::nullopt, {}},
       {{"--headless", "--port", "2121", "/ADD", "/srv"}, Action::kRun, true, 2121, {"/ADD", "/srv"}},
       {{"--port", "0"}, Action::kRun, false, 0, {}},
-      {{"--help", "--port", "x"}, Action::kHelp, false, 21, {}},  // help wins over what follows
-      {{"-h"}, Action::kHelp, false, 21, {}},
-      {{"--headless", "--version"}, Action::kVersion, true, 21, {}},
+      {{"--help", "--port", "x"}, Action::kHelp, false, std::nullopt, {}},  // help wins over what follows
+      {{"-h"}, Action::kHelp, false, std::nullopt, {}},
+      {{"--headless", "--version"}, Action::kVersion, true, std::nullopt, {}},
       // The word after /ADD and /DELETE is a folder even when it looks like an option.
-      {{"/delete", "--help", "/ADD", "-x"}, Action::kRun, false, 21, {"/delete", "--help", "/ADD", "-x"}},
-      {{"--verbose"}, Action::kBadUsage, false, 21, {}},
-      {{"-x", "--help"}, Action::kBadUsage, false, 21, {}},
-      {{"--port"}, Action::kBadUsage, false, 21, {}},
-      {{"--port", "65536"}, Action::kBadUsage, false, 21, {}},
-      {{"--port", "21x"}, Action::kBadUsage, false, 21, {}},
-      {{"--port", ""}, Action::kBadUsage, false, 21, {}},
-      {{"-"}, Action::kRun, false, 21, {"-"}},  // a lone dash is no option
+      {{"/delete", "--help", "/ADD", "-x"}, Action::kRun, false, std::nullopt, {"/delete", "--help", "/ADD", "-x"}},
+      {{"--verbose"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"-x", "--help"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port", "65536"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port", "21x"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port", ""}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"-"}, Action::kRun, false, std::nullopt, {"-"}},  // a lone dash is no option
   };
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.argv);

@@ -212,11 +212,10 @@ TEST_F(CommandSet, InformationCommands) {
       {"SITE UTIME x 20200101000000", "502 \"SITE UTIME x 20200101000000\" Command not implemented."},
       {"SYST", "215 WIN32"},
       {"OPTS MODE Z", "202 \"OPTS\" Command not implemented."},
-      {"FEAT", "502 Syntax error, command unrecognized."},
   };
   FtpClient c;
   Open(c);
-  EXPECT_EQ(c.Command("FEAT").code, 502);
+  EXPECT_EQ(c.Command("FEAT").raw, "211-Extensions supported:\r\n EPRT\r\n EPSV\r\n REST STREAM\r\n SIZE\r\n TVFS\r\n UTF8\r\n211 End\r\n") << "FEAT needs no login";
   EXPECT_EQ(c.Command("OPTS MODE Z").code, 530);
   c.Login();
   for (const auto& k : cases) EXPECT_EQ(c.Command(k.line).raw, k.reply + "\r\n") << k.line;

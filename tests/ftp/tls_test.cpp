@@ -120,7 +120,7 @@ TEST_F(Tls, SecurityCommandsAnswerInOrder) {
       {"PROT X", "504 Unknown protection level.\r\n"},
       {"prot p", "200 Protection level set to P.\r\n"},
       {"CCC", "534 CCC refused: the control connection stays encrypted.\r\n"},
-      {"FEAT", "211-Extensions supported:\r\n AUTH TLS\r\n PBSZ\r\n PROT\r\n211 End\r\n"},
+      {"FEAT", "211-Extensions supported:\r\n AUTH TLS\r\n EPRT\r\n EPSV\r\n PBSZ\r\n PROT\r\n REST STREAM\r\n SIZE\r\n TVFS\r\n UTF8\r\n211 End\r\n"},
   };
   FtpClient c;
   Open(c);
@@ -159,12 +159,12 @@ TEST_F(Tls, ReinKeepsTlsButDataGoesInClearUntilProtAgain) {
   EXPECT_EQ(PlainDownload(c, "RETR f.txt"), "after rein");
 }
 
-TEST_F(Tls, WithoutTlsTheCommandsAreRefusedAndFeatIsUnchanged) {
+TEST_F(Tls, WithoutTlsTheCommandsAreRefusedAndFeatListsNoTls) {
   server.SetTls({});
   FtpClient c;
   Open(c);
   EXPECT_EQ(c.Command("AUTH TLS").raw, "502 TLS is not enabled on this server.\r\n");
-  EXPECT_EQ(c.Command("FEAT").raw, "502 Syntax error, command unrecognized.\r\n");
+  EXPECT_EQ(c.Command("FEAT").raw, "211-Extensions supported:\r\n EPRT\r\n EPSV\r\n REST STREAM\r\n SIZE\r\n TVFS\r\n UTF8\r\n211 End\r\n");
   c.Login();
 }
 
@@ -255,6 +255,16 @@ TEST_F(Tls, BrokenHandshakesEndOnlyTheirSession) {
   }
   FtpClient healthy;
   OpenProtected(healthy);
+}
+
+TEST_F(Tls, GarbageAfterTheHandshakeEndsTheSession) {
+  FtpClient c;
+  Open(c);
+  c.StartTls();
+  c.Login();
+  ::send(c.Fd(), "PWD\r\n", 5, MSG_NOSIGNAL);  // plain text where records belong
+  EXPECT_TRUE(events.WaitFor("disconnect"));
+  EXPECT_EQ(server.SessionCount(), 0u);
 }
 
 TEST_F(Tls, StalledHandshakeTimesOut) {

@@ -21,6 +21,8 @@ namespace gui {
 namespace {
 
 constexpr char kHelpFile[] = "AmbrelFTPserver.html";
+// Long enough to read where the server went instead of its port.
+constexpr int kFallbackBalloonMs = 10000;
 
 void OpenUrl(const QString& address) { TheDesktop().Open(QUrl(address)); }
 
@@ -32,7 +34,8 @@ bool StartsWithSession() {
 
 }  // namespace
 
-TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, uint16_t port, QWidget* parent)
+TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, std::optional<uint16_t> port,
+                                 QWidget* parent)
     : QDialog(parent),
       lvConfigMenu(new PageList(this)),
       pcConfigMenu(new QStackedWidget(this)),
@@ -167,6 +170,7 @@ void TfFTPServerMain::cbLangChange(int index) {
 void TfFTPServerMain::StartServer() {
   ApplyTls();
   FTPServer.StartServer();
+  if (!FTPServer.FallbackNotice().empty()) tray_.ShowBalloon(kFallbackBalloonMs, FTPServer.FallbackNotice());
   TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStopFTPServer));
 }
 

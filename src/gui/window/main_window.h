@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -31,7 +32,8 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // Create once, after the texts and the language list are ready, and keep
   // hidden; the server listens on port only after StartServer. Balloons go
   // to tray, which must outlive the window.
-  TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, uint16_t port = 21, QWidget* parent = nullptr);
+  TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, std::optional<uint16_t> port = std::nullopt,
+                  QWidget* parent = nullptr);
 
   // Starts listening; the engine's error (e.g. the port in use) reaches the
   // caller before the tray caption changes.
