@@ -16,6 +16,10 @@ packages+=(rclone ncftp python3-aioftp)
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget
 # tests); a font for its texts; Xvfb to look at the windows without a desktop.
 packages+=(qt6-base-dev fonts-dejavu-core xvfb xauth)
+# QR codes of the server's address in the window (for phones).
+packages+=(libqrcodegencpp-dev)
+# clang with its libFuzzer runtime for the fuzz targets (scripts/fuzz).
+packages+=(clang libclang-rt-dev)
 
 ensure_packages() {
   local missing=() p

@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include <stdexcept>
+
 #include "platform/autostart.h"
 #include "platform/data_locations.h"
 #include "platform/executable_path.h"
@@ -21,15 +23,25 @@ void AppState::Load() {
   }
   config.Set(record);
   textSettings.Set(settings::ReadTextSettings(textSettingsFile));
+  log.SetMaxSize(textSettings.Get().Limits.LogMaxSize);
 }
 
 void AppState::SaveShares() const {
-  shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
+  try {
+    shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
+  } catch (const std::runtime_error& e) {
+    ReportSaveError(e.what());
+  }
 }
 
 void AppState::SaveConfig() const {
-  settings::WriteConfig(config.Get(), configFile);
-  settings::WriteTextSettings(textSettings.Get(), textSettingsFile);
+  try {
+    settings::WriteConfig(config.Get(), configFile);
+  } catch (const std::runtime_error& e) {
+    ReportSaveError(e.what());
+  }
+  if (!settings::WriteTextSettings(textSettings.Get(), textSettingsFile))
+    ReportSaveError("Cannot save " + textSettingsFile);
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 // The application's global state: every table that the window thread and
 // the session threads share, each guarded by its own lock.
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "settings/guarded_config.h"
@@ -30,6 +32,12 @@ struct AppState {
   void SaveShares() const;
   // Writes the settings record and the text settings to their files.
   void SaveConfig() const;
+
+  // Tells the user that a save failed (the old file is kept): on standard
+  // error unless the window layer shows it instead.
+  std::function<void(const std::string& message)> ReportSaveError = [](const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  };
 };
 
 }  // namespace app

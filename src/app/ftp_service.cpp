@@ -1,12 +1,28 @@
 #include "app/ftp_service.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "ftp/errors.h"
+#include "platform/open_file_limit.h"
 #include "app/tls_setup.h"
 #include "ftp/configured_server.h"
 
 namespace app {
+
+namespace {
+
+// Every session holds one descriptor, and a transfer two to four more. The
+// cap keeps a reserve for the program's own files and a quarter of the rest
+// free for transfers, so that descriptors never run out.
+int SessionCap(std::size_t open_file_limit) {
+  constexpr std::size_t kReserve = 64;
+  const std::size_t usable = open_file_limit > kReserve ? (open_file_limit - kReserve) / 4 * 3 : 0;
+  return static_cast<int>(std::clamp<std::size_t>(usable, 1, INT_MAX));
+}
+
+}  // namespace
 
 FtpService::FtpService(AppState& state, binding::Events& events, std::optional<uint16_t> port_override)
     : textSettings_(state.textSettings),
@@ -14,6 +30,10 @@ FtpService::FtpService(AppState& state, binding::Events& events, std::optional<u
       handlers_(state.shares, state.config, state.connections, state.log, events) {
   ftp::ConfigureServer(server_);
   if (port_override) server_.DefaultPort = *port_override;
+  const settings::LimitSettings limits = state.textSettings.Get().Limits;
+  server_.IdleTimeout = limits.IdleTimeout * 1000;
+  server_.DataStallTimeout = limits.DataStallTimeout * 1000;
+  server_.MaxConnectionsPerAddress = limits.MaxConnectionsPerAddress;
   handlers_.Attach(server_);
 }
 
@@ -28,6 +48,7 @@ void FtpService::StartServer() {
   server_.PassivePortLast = network.PassivePortLast;
   server_.PassiveExternalAddress = network.ExternalAddress;
   fallback_notice_.clear();
+  server_.MaxConnections = SessionCap(platform::RaiseOpenFileLimit());
   if (port_override_) {
     server_.SetActive(true);  // a restart keeps the port it was given
   } else {

@@ -33,6 +33,8 @@ class FtpService {
   const std::string& FallbackNotice() const { return fallback_notice_; }
   void StopServer();
   bool Active() const { return server_.Active(); }
+  // Ends one client's session (the connection table's session id).
+  bool Disconnect(uint64_t session) { return server_.Disconnect(session); }
   // The port actually listened on (meaningful after StartServer).
   uint16_t Port() const;
   // Hands the engine the encryption settings (taking effect for the next

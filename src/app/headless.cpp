@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
@@ -28,7 +29,13 @@ int RunHeadless(const std::vector<std::string>& args, std::optional<uint16_t> po
   const EndSignals end_signals;  // before any thread starts
   AppState state;
   state.desktop = false;
-  StartupOutcome start = StartUp(state, args, [&](const std::string& f) { return AddShareHeadless(state, f); });
+  StartupOutcome start;
+  try {
+    start = StartUp(state, args, [&](const std::string& f) { return AddShareHeadless(state, f); });
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
   if (!start.run) return 0;
 
   // Later copies ask this one to reload its shares; there is no window to show.

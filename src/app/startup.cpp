@@ -37,10 +37,16 @@ StartupOutcome StartUp(AppState& state, const std::vector<std::string>& args,
     flags.showWindow = true;
     outcome.lock.reset();  // this copy never releases the other's lock
   }
-  state.Load();
-  ChooseLanguage(state);
-  ProcessCommandLine(args, state, flags, add_share);
-  state.SaveShares();
+  {
+    // Copies started together (one "Open with" on several folders) take
+    // turns: each reads the shares file, changes it and writes it back
+    // before the next one reads it, so no copy's share is lost.
+    const platform::InstanceLock shares_file(kSharesFileLockName, platform::LockWait::Yes);
+    state.Load();
+    ChooseLanguage(state);
+    ProcessCommandLine(args, state, flags, add_share);
+    state.SaveShares();
+  }
   if (running_copy) {
     platform::SendInstanceMessage(kInstanceSocketName, WM_RELOADSHARES);
     if (flags.showWindow) platform::SendInstanceMessage(kInstanceSocketName, WM_SHOWOPTIONS);

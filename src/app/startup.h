@@ -17,6 +17,7 @@ inline constexpr int WM_RELOADSHARES = 1030;
 inline constexpr int WM_SHOWOPTIONS = 1032;
 inline constexpr char kInstanceLockName[] = "FTPServer";
 inline constexpr char kInstanceSocketName[] = "TfFTPServerMain.sock";
+inline constexpr char kSharesFileLockName[] = "SharesFile";
 
 // Reloads the shares file, keeping the table's sort order.
 void ReloadShares(AppState& state);
@@ -27,7 +28,8 @@ struct StartupOutcome {
 };
 
 // add_share shows the share dialog (or adds directly when headless) for an
-// /ADD and tells whether a share was added.
+// /ADD and tells whether a share was added. Throws std::runtime_error when
+// the runtime folder cannot be used.
 StartupOutcome StartUp(AppState& state, const std::vector<std::string>& args,
                        const std::function<bool(const std::string& folder)>& add_share);
 

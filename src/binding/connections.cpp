@@ -1,23 +1,23 @@
 #include "binding/connections.h"
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace binding {
 
-int FTPConnections::Find(const std::string& ip) const {
+int FTPConnections::Find(uint64_t session) const {
   for (uint32_t i = 0; i < count; ++i)
-    if (items[i].ip == ip) return static_cast<int>(i);
+    if (items[i].session == session) return static_cast<int>(i);
   return -1;
 }
 
-void FTPConnections::AddOrUpdate(const std::string& ip, const std::string& path) {
-  if (int i = Find(ip); i >= 0) {
-    items[i] = {ip, path};  // not sorted again: the entry keeps its place
-    return;
-  }
-  if (count >= FC_MAX_CONNECTIONS) return;
-  items[count++] = {ip, path};
+FTPConnectionsItem* FTPConnections::Entry(uint64_t session, const std::string& ip) {
+  if (int i = Find(session); i >= 0) return &items[i];
+  if (count >= FC_MAX_CONNECTIONS) return nullptr;
+  items[count++] = {.session = session, .ip = ip};
   Sort(sortColumn, sortDirection);
+  return &items[Find(session)];
 }
 
 void FTPConnections::Delete(int index) {
@@ -27,30 +27,68 @@ void FTPConnections::Delete(int index) {
 }
 
 void FTPConnections::Sort(int column, int direction) {
-  if (count >= 2 && (column == 1 || column == 2)) {
-    auto key = [column](const FTPConnectionsItem& item) -> const std::string& {
-      return column == 1 ? item.ip : item.currentPath;
-    };
-    for (uint32_t pass = 0; pass + 1 < count; ++pass) {
-      for (uint32_t j = 0; j + 1 < count; ++j) {
-        // std::string compares bytes as unsigned char; a prefix comes first.
-        const int order = key(items[j]).compare(key(items[j + 1]));
-        if ((direction == 0 && order > 0) || (direction != 0 && order < 0)) std::swap(items[j], items[j + 1]);
-      }
+  auto before = [column](const FTPConnectionsItem& a, const FTPConnectionsItem& b) {
+    switch (column) {
+      case 1: return a.ip < b.ip;
+      case 2: return a.user < b.user;
+      case 3: return a.loginTime < b.loginTime;
+      case 4: return a.currentPath < b.currentPath;
+      default: return a.transferPath < b.transferPath;
     }
+  };
+  if (column >= 1 && column <= 5) {
+    auto* end = items.data() + count;
+    if (direction == 0)
+      std::stable_sort(items.data(), end, before);
+    else
+      std::stable_sort(items.data(), end, [&](const auto& a, const auto& b) { return before(b, a); });
   }
   sortColumn = column;
   sortDirection = direction;
 }
 
-void ConnectionTable::AddOrUpdate(const std::string& ip, const std::string& path) {
+void ConnectionTable::LoggedIn(uint64_t session, const std::string& ip, const std::string& user, std::time_t when) {
   std::lock_guard lock(lock_);
-  table_.AddOrUpdate(ip, path);
+  if (FTPConnectionsItem* entry = table_.Entry(session, ip)) {
+    entry->user = user;
+    entry->loginTime = when;
+  }
 }
 
-bool ConnectionTable::Remove(const std::string& ip) {
+void ConnectionTable::SetPath(uint64_t session, const std::string& ip, const std::string& path) {
   std::lock_guard lock(lock_);
-  const int index = table_.Find(ip);
+  // Not sorted again: the entry keeps its place.
+  if (FTPConnectionsItem* entry = table_.Entry(session, ip)) entry->currentPath = path;
+}
+
+std::shared_ptr<TransferCounter> ConnectionTable::BeginTransfer(uint64_t session, const std::string& path,
+                                                                bool upload, int64_t size) {
+  auto counter = std::make_shared<TransferCounter>(0);
+  std::lock_guard lock(lock_);
+  const int index = table_.Find(session);
+  if (index < 0) return counter;  // a full table: counted, not shown
+  FTPConnectionsItem& entry = table_.items[index];
+  entry.transferPath = path;
+  entry.upload = upload;
+  entry.transferSize = size;
+  entry.transferStarted = std::chrono::steady_clock::now();
+  entry.transferred = counter;
+  return counter;
+}
+
+void ConnectionTable::EndTransfer(uint64_t session) {
+  std::lock_guard lock(lock_);
+  const int index = table_.Find(session);
+  if (index < 0) return;
+  FTPConnectionsItem& entry = table_.items[index];
+  entry.transferPath.clear();
+  entry.transferSize = -1;
+  entry.transferred.reset();
+}
+
+bool ConnectionTable::Remove(uint64_t session) {
+  std::lock_guard lock(lock_);
+  const int index = table_.Find(session);
   if (index < 0) return false;
   table_.Delete(index);
   return true;
@@ -61,10 +99,26 @@ void ConnectionTable::Sort(int column, int direction) {
   table_.Sort(column, direction);
 }
 
-ConnectionTable::Snapshot ConnectionTable::Copy() const {
+bool ConnectionTable::AnyTransfer() const {
   std::lock_guard lock(lock_);
-  Snapshot copy{{table_.items.begin(), table_.items.begin() + table_.count}, table_.sortColumn,
-                table_.sortDirection};
+  return std::any_of(table_.items.begin(), table_.items.begin() + table_.count,
+                     [](const FTPConnectionsItem& item) { return !item.transferPath.empty(); });
+}
+
+ConnectionTable::Snapshot ConnectionTable::Copy() const {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(lock_);
+  Snapshot copy{{}, table_.sortColumn, table_.sortDirection};
+  for (uint32_t i = 0; i < table_.count; ++i) {
+    const FTPConnectionsItem& item = table_.items[i];
+    Row row{item};
+    if (item.transferred) {
+      row.transferred = item.transferred->load();
+      const double seconds = std::chrono::duration<double>(now - item.transferStarted).count();
+      if (seconds > 0) row.bytesPerSecond = row.transferred / seconds;
+    }
+    copy.rows.push_back(std::move(row));
+  }
   return copy;
 }
 

@@ -14,6 +14,8 @@ class Events {
   virtual void ConnectionsChanged() = 0;
   // A root listing dropped shares whose folders are gone.
   virtual void SharesChanged() = 0;
+  // Lines went into a log file that was opened for them; told once per
+  // opening, not for every line.
   virtual void LogLineWritten() = 0;
 };
 

@@ -1,6 +1,12 @@
 #include "binding/file_system_binding.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <vector>
+
 #include "binding/virtual_path.h"
+#include "binding/watched_stream.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
 
@@ -25,8 +31,42 @@ void FileSystemBinding::Attach(ftp::TFTPServer& server) {
 }
 
 void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::string& path) {
-  connections_.AddOrUpdate(session.Connection().Peer().address, path);
+  connections_.SetPath(session.Id, session.Connection().Peer().address, path);
   events_.ConnectionsChanged();
+}
+
+std::unique_ptr<ftp::TStream> FileSystemBinding::Watched(ftp::TFTPServerThread& session, const std::string& path,
+                                                          bool upload, std::unique_ptr<ftp::TStream> stream) {
+  const int64_t size = upload ? -1 : stream->Size();
+  auto counter = connections_.BeginTransfer(session.Id, path, upload, size);
+  events_.ConnectionsChanged();
+  // The table and the events outlive every session and its streams.
+  return std::make_unique<WatchedStream>(std::move(stream), std::move(counter),
+                                         [this, id = session.Id] {
+                                           connections_.EndTransfer(id);
+                                           events_.ConnectionsChanged();
+                                         });
+}
+
+std::optional<NamedEntry> FileSystemBinding::RemovableEntry(const MappedPath& mapped) const {
+  std::optional<NamedEntry> entry = EntryInShare(mapped);
+  struct stat target {};
+  if (!entry || ::fstatat(entry->folder.Get(), entry->name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0)
+    return entry;  // nothing there to protect
+  // A share's folder may lie inside another share; it stays all the same.
+  std::vector<std::string> folders = shares_.View([](const shares::VirtualDIR& table) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < table.count(); ++i) out.push_back(table.items()[i].path);
+    return out;
+  });
+  for (const std::string& folder : folders) {
+    struct stat share {};
+    if (::stat(folder.c_str(), &share) == 0 && share.st_dev == target.st_dev && share.st_ino == target.st_ino) {
+      errno = EPERM;  // what the client is told
+      return std::nullopt;
+    }
+  }
+  return entry;
 }
 
 }  // namespace binding

@@ -12,6 +12,7 @@
 #include "binding/activity_log.h"
 #include "binding/connections.h"
 #include "binding/events.h"
+#include "binding/share_folder.h"
 #include "shares/guarded_virtual_dir.h"
 
 namespace ftp {
@@ -56,7 +57,15 @@ class FileSystemBinding {
  private:
   void RootListing(ftp::TFTPListItems& listing);
   void FolderListing(std::string path, ftp::TFTPListItems& listing);
+  // The entry of a path that a client may remove, rename or replace: never
+  // the folder of any share, nor anything outside the share; errno tells why not.
+  std::optional<NamedEntry> RemovableEntry(const MappedPath& mapped) const;
+  // The same for a client's path; throws, naming that path, when refused.
+  NamedEntry Removable(const std::string& virtual_path) const;
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
+  // The stream of a transfer, counted for the connection table.
+  std::unique_ptr<ftp::TStream> Watched(ftp::TFTPServerThread& session, const std::string& path, bool upload,
+                                        std::unique_ptr<ftp::TStream> stream);
 
   shares::GuardedVirtualDIR& shares_;
   const settings::GuardedConfig& config_;

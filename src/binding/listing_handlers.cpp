@@ -1,5 +1,6 @@
 // Listings: the shares under "/", and the entries of a folder in a share.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "binding/file_system_binding.h"
+#include "binding/share_folder.h"
 #include "binding/virtual_path.h"
 #include "ftp/list_items.h"
 #include "platform/folder_exists.h"
@@ -51,23 +53,36 @@ Entry EntryOf(const std::string& name, const struct stat& st) {
   return {name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size), ftp::DateTimeFromTime(st.st_mtime)};
 }
 
-// The entries of folder whose names match pattern; hidden ones (a leading
-// ".") only when asked for.
-std::vector<Entry> Enumerate(const std::string& folder, const std::string& pattern, bool show_hidden) {
+// What an entry of the folder open as dir shows: a link shows what it leads
+// to, when that lies in the share (folder is the path of dir below the share's
+// folder); nothing for a link that leads out or nowhere.
+bool StatEntry(DIR* dir, const dirent& d, const std::string& share, const std::string& folder, struct stat& st) {
+  if (::fstatat(::dirfd(dir), d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) return true;
+  const platform::UniqueFd target = OpenInShare(share, folder + "/" + d.d_name, O_PATH);
+  return target.Valid() && ::fstat(target.Get(), &st) == 0;
+}
+
+// The entries of folder (below the share's folder) whose names match
+// pattern; hidden ones (a leading ".") only when asked for.
+std::vector<Entry> Enumerate(const std::string& share, const std::string& folder, const std::string& pattern,
+                             bool show_hidden) {
   std::vector<Entry> entries;
+  platform::UniqueFd fd = OpenInShare(share, folder, O_RDONLY | O_DIRECTORY);
   // Closed on every path out, a throwing push_back included.
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fd.Valid() ? ::fdopendir(fd.Get()) : nullptr, ::closedir);
   if (!dir) {
     if (Missing()) return entries;
     Unreadable();
   }
+  fd.Release();  // the stream owns it now
   while (dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
     if (name.front() == '.' && !show_hidden) continue;
     if (!platform::WildcardMatchNoCase(name, pattern)) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir.get()), d->d_name, &st, 0) != 0) continue;  // a dangling link
+    if (!StatEntry(dir.get(), *d, share, folder, st)) continue;
     entries.push_back(EntryOf(name, st));
   }
   return entries;
@@ -75,18 +90,20 @@ std::vector<Entry> Enumerate(const std::string& folder, const std::string& patte
 
 // What a listing path names: the content of a folder, a single file, or,
 // when its last component holds "*" or "?", the entries that pattern matches.
-std::vector<Entry> ListLocal(const std::string& local, bool show_hidden) {
-  const std::size_t slash = local.rfind('/');
-  const std::string name = local.substr(slash + 1);
-  if (name.find_first_of("*?") != std::string::npos)
-    return Enumerate(local.substr(0, slash + 1), name, show_hidden);
+std::vector<Entry> ListLocal(const MappedPath& mapped, bool show_hidden) {
+  const std::string& in_share = mapped.InShare;
+  const std::size_t slash = in_share.rfind('/');
+  const std::string name = slash == std::string::npos ? in_share : in_share.substr(slash + 1);
+  const std::string holder = slash == std::string::npos ? std::string() : in_share.substr(0, slash);
+  if (name.find_first_of("*?") != std::string::npos) return Enumerate(mapped.ShareFolder, holder, name, show_hidden);
+  const platform::UniqueFd target = OpenInShare(mapped, O_PATH);
   struct stat st {};
-  if (::stat(local.c_str(), &st) != 0) {
+  if (!target.Valid() || ::fstat(target.Get(), &st) != 0) {
     if (Missing()) return {};
     Unreadable();
   }
-  if (S_ISDIR(st.st_mode)) return Enumerate(local, "*", show_hidden);
-  if (name.front() == '.' && !show_hidden) return {};
+  if (S_ISDIR(st.st_mode)) return Enumerate(mapped.ShareFolder, in_share, "*", show_hidden);
+  if (name.starts_with('.') && !show_hidden) return {};
   return {EntryOf(name, st)};
 }
 
@@ -134,7 +151,7 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
 void FileSystemBinding::FolderListing(std::string path, ftp::TFTPListItems& listing) {
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
-  for (const Entry& e : ListLocal(mapped->LocalPath, config_.Get().ShowHiddenFiles))
+  for (const Entry& e : ListLocal(*mapped, config_.Get().ShowHiddenFiles))
     AddEntry(listing, e, mapped->Permissions);
 }
 

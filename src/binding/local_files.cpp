@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "binding/share_folder.h"
 #include "ftp/errors.h"
 #include "platform/unique_fd.h"
 
@@ -15,11 +16,12 @@ namespace binding {
 
 namespace {
 
-// Opens path only when it is a regular file. O_NONBLOCK keeps the open of a
-// FIFO or a device from waiting for a peer that never comes; it is cleared
-// again so that reads and writes of the file behave as usual.
-platform::UniqueFd OpenRegular(const std::string& path, int flags) {
-  platform::UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644));
+// Opens the file, below its share's folder, only when it is a regular file.
+// O_NONBLOCK keeps the open of a FIFO or a device from waiting for a peer
+// that never comes; it is cleared again so that reads and writes of the file
+// behave as usual.
+platform::UniqueFd OpenRegular(const MappedPath& file, int flags) {
+  platform::UniqueFd fd = OpenInShare(file, flags | O_NONBLOCK, 0644);
   if (!fd.Valid()) return fd;
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
@@ -36,26 +38,24 @@ platform::UniqueFd Lock(platform::UniqueFd fd, int operation) {
 
 }  // namespace
 
-std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path, const std::string& shown) {
-  platform::UniqueFd fd = Lock(OpenRegular(path, O_RDONLY), LOCK_SH);
+std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file, const std::string& shown) {
+  platform::UniqueFd fd = Lock(OpenRegular(file, O_RDONLY), LOCK_SH);
   if (!fd.Valid()) throw std::runtime_error("Cannot open file " + shown);
   return std::make_unique<ftp::TFileStream>(std::move(fd), shown);
 }
 
-std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, const std::string& shown, UploadMode mode) {
+std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, const std::string& shown, UploadMode mode) {
   // Never O_TRUNC: a file that another transfer holds must stay untouched.
   const int flags = O_RDWR | O_CREAT | (mode == UploadMode::CreateNew ? O_EXCL : 0);
-  platform::UniqueFd opened = OpenRegular(path, flags);
+  platform::UniqueFd opened = OpenRegular(file, flags);
   if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(shown);
   platform::UniqueFd fd = Lock(std::move(opened), LOCK_EX);
   if (!fd.Valid()) throw std::runtime_error("Cannot create file " + shown);
-  auto stream = std::make_unique<ftp::TFileStream>(std::move(fd), shown);
-  if (mode == UploadMode::Replace) stream->SetSize(0);
-  return stream;
+  return std::make_unique<ftp::TFileStream>(std::move(fd), shown);
 }
 
-int64_t LocalFileSize(const std::string& path) {
-  const platform::UniqueFd fd = OpenRegular(path, O_RDONLY);
+int64_t LocalFileSize(const MappedPath& file) {
+  const platform::UniqueFd fd = OpenRegular(file, O_RDONLY);
   struct stat st {};
   return fd.Valid() && ::fstat(fd.Get(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }

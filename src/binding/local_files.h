@@ -3,11 +3,11 @@
 // a download lets others read but not write; an upload lets no one else in.
 // The rules hold between the program's sessions and towards other programs
 // that honour advisory locks (flock); a lock ends when the engine closes
-// the stream.
+// the stream. Every file is opened below its share's folder.
 #include <cstdint>
 #include <memory>
-#include <string>
 
+#include "binding/virtual_path.h"
 #include "ftp/stream.h"
 
 namespace binding {
@@ -17,20 +17,21 @@ namespace binding {
 
 // Throws "Cannot open file <shown>" when the file cannot be read or is being
 // written.
-std::unique_ptr<ftp::TStream> OpenForDownload(const std::string& path, const std::string& shown);
+std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file, const std::string& shown);
 
+// The file is never emptied here: the engine does that once the data
+// connection is open.
 enum class UploadMode {
-  Replace,    // STOR: the file is emptied
-  Keep,       // APPE, and STOR after REST: the content stays
+  Existing,   // STOR, APPE: the file is created when missing
   CreateNew,  // STOU: throws ftp::NameClash when the name exists
 };
 
 // Throws "Cannot create file <shown>" when the file cannot be created or
 // opened, or is in use by another transfer.
-std::unique_ptr<ftp::TStream> OpenForUpload(const std::string& path, const std::string& shown, UploadMode mode);
+std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, const std::string& shown, UploadMode mode);
 
-// The size of a readable regular file; -1 for anything else (a folder, a
-// FIFO, a device) or a file that cannot be opened.
-int64_t LocalFileSize(const std::string& path);
+// The size of a regular file; -1 for anything else (a folder, a FIFO, a
+// device) or a file that cannot be reached.
+int64_t LocalFileSize(const MappedPath& file);
 
 }  // namespace binding

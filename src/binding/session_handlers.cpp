@@ -1,4 +1,6 @@
 // Login, the end of a connection and the command log.
+#include <ctime>
+
 #include "binding/file_system_binding.h"
 #include "ftp/server.h"
 #include "ftp/session.h"
@@ -10,11 +12,15 @@ void FileSystemBinding::FTPServerUserLogin(ftp::TFTPServerThread& ASender, const
   ASender.LoginUser = "anonymous";
   AAuthenticated = true;  // rights belong to the shares, not to users
   if (ASender.WorkingDir.empty()) ASender.WorkingDir = "/";
-  events_.ClientLoggedIn(AUsername, ASender.Connection().Peer().address);
+  const std::string& address = ASender.Connection().Peer().address;
+  connections_.LoggedIn(ASender.Id, address, AUsername, std::time(nullptr));
+  connections_.SetPath(ASender.Id, address, ASender.WorkingDir);
+  events_.ConnectionsChanged();
+  events_.ClientLoggedIn(AUsername, address);
 }
 
 void FileSystemBinding::FTPServerDisconnect(ftp::TFTPServerThread& AThread) {
-  if (connections_.Remove(AThread.Connection().Peer().address)) events_.ConnectionsChanged();
+  if (connections_.Remove(AThread.Id)) events_.ConnectionsChanged();
 }
 
 void FileSystemBinding::FTPServerBeforeCommandHandler(ftp::TFTPServer&, const std::string& AData,
@@ -23,9 +29,8 @@ void FileSystemBinding::FTPServerBeforeCommandHandler(ftp::TFTPServer&, const st
 }
 
 void FileSystemBinding::WriteLogLine(const std::string& ip, const std::string& line) {
-  const settings::FTPServerConfig config = config_.Get();
-  if (!config.LoggingToFile) return;
-  if (log_.WriteLogLine(settings::FieldText(config.LogFile), ip, line)) events_.LogLineWritten();
+  // Told once per opening of the file: the log buttons need no more.
+  if (log_.WriteLogLine(config_, ip, line) == ActivityLog::Written::FileStarted) events_.LogLineWritten();
 }
 
 }  // namespace binding

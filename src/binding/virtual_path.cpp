@@ -26,7 +26,7 @@ std::optional<MappedPath> MapInShare(const shares::VirtualDIR& table, int index,
   if (!rest || ClimbsOut(*rest)) return std::nullopt;
   std::optional<std::string> local = table.LocalPath(targetPath, index);
   if (!local) return std::nullopt;
-  return MappedPath{std::move(*local), share.Permissions()};
+  return MappedPath{std::move(*local), share.Permissions(), share.path, std::string(*rest)};
 }
 
 }  // namespace

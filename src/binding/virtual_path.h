@@ -13,6 +13,8 @@ namespace binding {
 struct MappedPath {
   std::string LocalPath;
   std::string Permissions;  // of the share that holds the path
+  std::string ShareFolder;  // the share's own folder
+  std::string InShare;      // the path below ShareFolder; "" for the folder itself
 };
 
 // Refused (nothing) when no share is found, the share lacks requiredFlag (0

@@ -17,6 +17,8 @@ bool ParseDecimal(const std::string& text, int64_t& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+bool DataPortAllowed(int64_t port) { return port >= 1024 && port <= 65535; }
+
 namespace {
 
 // The fields of PORT's "h1,h2,h3,h4,p1,p2": six decimal bytes.
@@ -69,7 +71,7 @@ bool OpenPassiveChannel(TCommand& cmd) {
   try {
     s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(
         s.Connection(), s.Connection().Local().address, server.PassivePortFirst, server.PassivePortLast,
-        s.Connection().Peer().address, server.DataConnectionTimeout));
+        s.Connection().Peer().address, server.DataConnectionTimeout, server.ListenQueue));
   } catch (const NetError&) {
     cmd.Reply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
     return false;
@@ -122,6 +124,7 @@ void CommandEPRT(TCommand& cmd) {
   if (!host) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
   // Never connect anywhere but back to the client itself.
   if (*host != s.Connection().Peer().address) return cmd.Reply.SetReply(kSyntaxError, text::kIllegalEprt);
+  if (!DataPortAllowed(port)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
   s.PassiveMode = false;
   ActiveChannel(s, *host, static_cast<uint16_t>(port));
   Successful(cmd);
@@ -144,21 +147,27 @@ void CommandEPSV(TCommand& cmd) {
                      Fill(text::kEnteringExtendedPassive, std::to_string(s.DataChannel->BoundPort())));
 }
 
+std::optional<Endpoint> ParsePortArgument(const std::string& params) {
+  int64_t f[6];
+  if (!ParsePortFields(params, f)) return std::nullopt;
+  return Endpoint{std::to_string(f[0]) + "." + std::to_string(f[1]) + "." + std::to_string(f[2]) + "." +
+                      std::to_string(f[3]),
+                  static_cast<uint16_t>(f[4] * 256 + f[5])};
+}
+
 void CommandPORT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   if (!DataSetupAllowed(cmd, false)) return;
   s.PassiveMode = false;
-  int64_t f[6];
-  if (!ParsePortFields(cmd.UnparsedParams, f))
-    return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kIllegalPort);
-  const std::string host =
-      std::to_string(f[0]) + "." + std::to_string(f[1]) + "." + std::to_string(f[2]) + "." + std::to_string(f[3]);
-  if (host != s.Connection().Peer().address) {
+  const std::optional<Endpoint> target = ParsePortArgument(cmd.UnparsedParams);
+  if (!target) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kIllegalPort);
+  if (target->address != s.Connection().Peer().address) {
     // Never connect anywhere but back to the client itself.
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
     return;
   }
-  ActiveChannel(s, host, static_cast<uint16_t>(f[4] * 256 + f[5]));
+  if (!DataPortAllowed(target->port)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
+  ActiveChannel(s, target->address, target->port);
   Successful(cmd);
 }
 

@@ -3,10 +3,12 @@
 // files named beside each group. Gated actions are wrapped with
 // RequireLogin by the table, so they start after the gate.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ftp/command_handler.h"
+#include "ftp/socket.h"
 
 namespace ftp {
 
@@ -72,7 +74,17 @@ std::vector<std::string> SupportedFeatures(const TFTPServer& server);
 // 550 "\"word\" Command not implemented.": the command's event is not set.
 void EventNotSet(TCommand& cmd, const std::string& word);
 
+// Whether the server may open a data connection to this port of the client
+// (PORT and EPRT): never to a privileged port, which would let a client aim
+// the server at the services of its host.
+bool DataPortAllowed(int64_t port);
+
 // Decimal parsing of command parameters: nothing but digits, no sign.
 bool ParseDecimal(const std::string& text, int64_t& value);
+
+// PORT's argument "h1,h2,h3,h4,p1,p2": the host (the first four fields
+// joined with ".") and the port p1 * 256 + p2; nothing unless all six
+// fields are decimal numbers up to 255.
+std::optional<Endpoint> ParsePortArgument(const std::string& params);
 
 }  // namespace ftp

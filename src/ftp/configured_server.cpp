@@ -1,6 +1,7 @@
 #include "ftp/configured_server.h"
 
 #include "ftp/reply_codes.h"
+#include "ftp/socket.h"
 #include "platform/ascii_case.h"
 
 namespace ftp {
@@ -18,10 +19,12 @@ TCommandHandler Entry(const char* name, const char* command, bool enabled, TRFCR
 
 void ConfigureServer(TFTPServer& server) {
   server.DefaultPort = 21;
-  server.ListenQueue = 15;
+  server.ListenQueue = SystemListenQueue();  // a burst of clients is queued, not dropped
   server.AllowAnonymousLogin = false;
   server.SetEmulateSystem(TFTPSystems::ftpsUNIX);
   server.SystemType = "WIN32";
+  // A client refused for too many sessions learns why before the close.
+  server.MaxConnectionReply = {kServiceNotAvailable, text::kTooManyConnections};
 
   // OPTS UTF8 is answered before the built-in OPTS sees it. The two rename
   // entries are disabled: RNFR and RNTO reach the built-in ones.

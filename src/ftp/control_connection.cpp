@@ -1,5 +1,6 @@
 #include "ftp/control_connection.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "ftp/errors.h"
@@ -12,15 +13,14 @@ namespace {
 
 constexpr int kCloseNotifyWaitMs = 100;
 
-// Clients send ABOR as urgent data; keep those bytes in the command stream.
-Socket WithUrgentDataInline(Socket socket) {
-  socket.KeepUrgentDataInline();
+Socket WithControlOptions(Socket socket) {
+  socket.SetControlOptions();
   return socket;
 }
 
 }  // namespace
 
-TControlConnection::TControlConnection(Socket socket) : transport_(WithUrgentDataInline(std::move(socket))) {
+TControlConnection::TControlConnection(Socket socket) : transport_(WithControlOptions(std::move(socket))) {
   peer_ = transport_.Peer();
   local_ = transport_.Local();
 }
@@ -32,7 +32,11 @@ void TControlConnection::StartTls(const TlsContext& context, int timeout_ms) {
   transport_.StartTls(context, tls_session_context_, timeout_ms);
 }
 
-std::string TControlConnection::ReadLn() {
+std::string TControlConnection::ReadLn(int idle_timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  // The limit counts from the start of the line, so a client that trickles
+  // bytes without ever ending a line is timed out too.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(idle_timeout_ms);
   std::size_t scanned = 0;
   for (;;) {
     auto lf = buffer_.find('\n', scanned);
@@ -46,6 +50,10 @@ std::string TControlConnection::ReadLn() {
     if (buffer_.size() > kMaxLineLength) throw std::runtime_error(text::kMaxLineLength);
     scanned = buffer_.size();
     if (!Connected()) throw NetError("Not Connected", 0);
+    if (idle_timeout_ms > 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0 || !transport_.WaitReadable(static_cast<int>(left))) throw IdleTimeout();
+    }
     char chunk[kSocketBufferSize];
     std::size_t n = ReceiveSome(chunk, sizeof chunk);
     if (n == 0) {

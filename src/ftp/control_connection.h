@@ -21,8 +21,10 @@ class TControlConnection {
   explicit TControlConnection(Socket socket);
 
   // The next line without its LF (and a CR right before it). Throws
-  // ConnectionClosed, NetError, or "Max line length exceeded.".
-  std::string ReadLn();
+  // ConnectionClosed, NetError, or "Max line length exceeded."; IdleTimeout
+  // when the line is not complete within idle_timeout_ms (0: no limit) of the
+  // call, bytes of a line begun staying for the next call.
+  std::string ReadLn(int idle_timeout_ms = 0);
 
   void WriteReply(const TRFCReply& reply);
   void WriteRaw(const std::string& text);

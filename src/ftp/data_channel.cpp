@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "ftp/control_connection.h"
 #include "ftp/errors.h"
@@ -21,14 +22,13 @@ constexpr int64_t kSendFileStep = 1 << 20;
 // fewer calls, and it costs only while a transfer runs.
 constexpr std::size_t kTlsBufferSize = 256 * 1024;
 constexpr int kCloseNotifyWaitMs = 1000;
-constexpr int kPassiveBacklog = 15;
 
 // Listens on a free port of first..last (both 0: any), trying them from a
 // random one on so that sessions spread over the range.
-uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t first, uint16_t last) {
+uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t first, uint16_t last, int queue) {
   if (first == 0) {
     const uint16_t port = socket.Bind(address, 0);
-    socket.Listen(kPassiveBacklog);
+    socket.Listen(queue);
     return port;
   }
   thread_local std::minstd_rand draw(std::random_device{}());
@@ -38,7 +38,7 @@ uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t firs
     const auto port = static_cast<uint16_t>(first + (start + i) % count);
     try {
       socket.Bind(address, port);
-      socket.Listen(kPassiveBacklog);  // in the same step: a bound port is taken only once it listens
+      socket.Listen(queue);  // in the same step: a bound port is taken only once it listens
       return port;
     } catch (const NetError& e) {
       if (e.ErrorNumber() != EADDRINUSE) throw;
@@ -55,10 +55,10 @@ TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string 
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::string& address,
                                        uint16_t first_port, uint16_t last_port, std::string allowed_peer,
-                                       int accept_timeout_ms)
+                                       int accept_timeout_ms, int listen_queue)
     : control_(control), passive_(true), host_(std::move(allowed_peer)), accept_timeout_ms_(accept_timeout_ms) {
   listener_ = Socket::CreateTcp(address);
-  port_ = ListenInRange(listener_, address, first_port, last_port);
+  port_ = ListenInRange(listener_, address, first_port, last_port, listen_queue);
 }
 
 TDataChannelThread::~TDataChannelThread() { Finish(false); }
@@ -73,14 +73,16 @@ bool TDataChannelThread::Finished() const {
   return state_ == State::Finished;
 }
 
-void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream) {
+void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected) {
   stream_ = std::move(stream);
-  lines_.clear();
+  once_connected_ = std::move(once_connected);
+  listing_.clear();
 }
 
-void TDataChannelThread::SetPayload(std::vector<std::string> lines) {
+void TDataChannelThread::SetPayload(std::string listing) {
   stream_.reset();
-  lines_ = std::move(lines);
+  once_connected_ = nullptr;
+  listing_ = std::move(listing);
 }
 
 void TDataChannelThread::OpenDataConnection() {
@@ -90,9 +92,11 @@ void TDataChannelThread::OpenDataConnection() {
     else
       Connect();
     if (Protection.Context) StartTls();
+    if (StallTimeout > 0) data_->SetStallTimeout(StallTimeout);
   } catch (const std::exception& e) {
     stream_.reset();
-    lines_.clear();
+    once_connected_ = nullptr;
+    listing_.clear();
     CloseData();
     if (dynamic_cast<const TlsError*>(&e))
       control_.WriteReply(TRFCReply(kCantOpenDataConnection, e.what()));
@@ -177,8 +181,9 @@ void TDataChannelThread::Run() {
 }
 
 void TDataChannelThread::Transfer() {
+  if (auto prepare = std::exchange(once_connected_, nullptr); prepare && stream_) prepare(*stream_);
   if (!stream_)
-    SendLines();
+    SendListing();
   else if (Direction == TDirection::Send)
     SendStream();
   else
@@ -197,6 +202,7 @@ void TDataChannelThread::SendStream() {
     while (position < end) {
       if (data_->SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
         throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
+      stream_->SetPosition(position);  // so that whoever watches the stream sees the progress
     }
     return;
   }
@@ -205,20 +211,21 @@ void TDataChannelThread::SendStream() {
 }
 
 void TDataChannelThread::ReceiveStream() {
-  std::vector<char> buffer(BufferSize());
-  while (std::size_t n = data_->Receive(buffer.data(), buffer.size())) stream_->Write(buffer.data(), n);
+  const int fd = stream_->Handle();
+  if (fd >= 0 && data_->CanSplice()) {
+    // Into a file: spliced through a pipe, the bytes skip the copy to user space.
+    SplicePipe pipe;
+    int64_t position = stream_->Position();
+    while (data_->SpliceToFile(pipe, fd, &position, pipe.Capacity())) stream_->SetPosition(position);
+  } else {
+    std::vector<char> buffer(BufferSize());
+    while (std::size_t n = data_->Receive(buffer.data(), buffer.size())) stream_->Write(buffer.data(), n);
+  }
   const int64_t reached = stream_->Position();
   if (stream_->Size() > reached) stream_->SetSize(reached);
 }
 
-void TDataChannelThread::SendLines() {
-  std::string text;
-  for (const auto& line : lines_) {
-    text += line;
-    text += "\r\n";
-  }
-  data_->SendAll(text.data(), text.size());
-}
+void TDataChannelThread::SendListing() { data_->SendAll(listing_.data(), listing_.size()); }
 
 void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) {
   if (!ok && stream_ && Direction == TDirection::Receive) {
@@ -230,7 +237,7 @@ void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) 
     }
   }
   stream_.reset();  // closes the file before the client hears 226
-  lines_.clear();
+  listing_.clear();
 
   if (ok && data_) data_->CloseNotify(kCloseNotifyWaitMs);
   std::lock_guard lock(state_lock_);

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "ftp/reply.h"
 #include "ftp/socket.h"
@@ -38,10 +37,11 @@ class TDataChannelThread {
   // Active: the server connects to host:port for each transfer.
   TDataChannelThread(TControlConnection& control, std::string host, uint16_t port);
   // Passive: listens on address at a port from first_port to last_port
-  // (both 0: any free port) for one connection from allowed_peer. Throws
-  // NetError when no port of the range is free.
+  // (both 0: any free port), with the given listen queue, for one
+  // connection from allowed_peer. Throws NetError when no port of the range
+  // is free.
   TDataChannelThread(TControlConnection& control, const std::string& address, uint16_t first_port,
-                     uint16_t last_port, std::string allowed_peer, int accept_timeout_ms);
+                     uint16_t last_port, std::string allowed_peer, int accept_timeout_ms, int listen_queue);
   // Lets a running transfer end (or aborts it, see Finish) and waits for it.
   ~TDataChannelThread();
 
@@ -50,11 +50,16 @@ class TDataChannelThread {
   bool Finished() const;
 
   // Hands over what to transfer; the channel owns it until the transfer ends.
-  void SetPayload(std::unique_ptr<TStream> stream);
-  void SetPayload(std::vector<std::string> lines);
+  // once_connected runs on the stream when the data connection is open,
+  // before the first byte moves.
+  void SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected = {});
+  void SetPayload(std::string listing);  // sent as it is, in one piece
   // An upload that fails keeps at least this many bytes of the target.
   void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
   TDirection Direction = TDirection::Send;
+  // Milliseconds the data connection may move no byte before the transfer
+  // fails (0: no limit), so a stalled client cannot hold the worker for ever.
+  int StallTimeout = 0;
   TDataProtection Protection;
   TRFCReply SuccessReply, FailureReply;
 
@@ -84,7 +89,7 @@ class TDataChannelThread {
   void Transfer();
   void SendStream();
   void ReceiveStream();
-  void SendLines();
+  void SendListing();
   // storage_failure, when it exists, answers a failure instead of FailureReply.
   void EndTransfer(bool ok, const TRFCReply& storage_failure = {});
 
@@ -96,7 +101,8 @@ class TDataChannelThread {
   Socket listener_;
   std::unique_ptr<Transport> data_;
   std::unique_ptr<TStream> stream_;
-  std::vector<std::string> lines_;
+  std::function<void(TStream&)> once_connected_;
+  std::string listing_;
   int64_t keep_size_ = -1;
 
   mutable std::mutex state_lock_;  // state_, end_after_transfer_, replies while running, data_ shutdown and closing

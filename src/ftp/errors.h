@@ -27,6 +27,12 @@ class ConnectionClosed : public NetError {
   ConnectionClosed() : NetError("Connection Closed Gracefully.", 0) {}
 };
 
+// No complete command line arrived within the idle time-out.
+class IdleTimeout : public std::runtime_error {
+ public:
+  IdleTimeout() : std::runtime_error("Idle timeout.") {}
+};
+
 // Raised by the upload event when a name that must be new already exists;
 // STOU then draws another name.
 class NameClash : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "ftp/server.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <system_error>
@@ -21,6 +23,14 @@ struct TFTPServer::Listener {
 namespace {
 constexpr int kAcceptPollMs = 100;
 constexpr int kTerminateCheckMs = 250;
+// Out of descriptors, accept leaves the client queued, so the listener would
+// wake at once again and spin; it waits this long for sessions to end.
+constexpr int kAcceptBackoffMs = 100;
+
+bool OutOfDescriptors(const NetError& e) {
+  const int n = e.ErrorNumber();
+  return n == EMFILE || n == ENFILE || n == ENOBUFS || n == ENOMEM;
+}
 }  // namespace
 
 TFTPServer::TFTPServer()
@@ -75,7 +85,10 @@ void TFTPServer::Activate() {
     listener->binding = binding;
     bound.push_back(std::move(listener));
   }
-  for (auto& listener : bound) listener->socket.Listen(ListenQueue);
+  for (auto& listener : bound) {
+    listener->socket.Listen(ListenQueue);
+    listener->socket.SetNonBlocking();  // AcceptPending stops when the queue is empty
+  }
   for (auto& listener : bound) {
     Listener* l = listener.get();
     l->thread = std::thread([this, l] { ListenLoop(*l); });
@@ -110,10 +123,23 @@ void TFTPServer::ListenLoop(Listener& listener) {
   while (!listener.stop) {
     JoinFinishedSessions();
     try {
-      if (listener.socket.WaitReadable(kAcceptPollMs)) Accept(listener.socket.Accept());
+      if (listener.socket.WaitReadable(kAcceptPollMs)) AcceptPending(listener);
+    } catch (const NetError& e) {
+      if (OnListenException) OnListenException(e);
+      if (OutOfDescriptors(e)) std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptBackoffMs));
     } catch (const std::exception& e) {
       if (OnListenException) OnListenException(e);
     }
+  }
+}
+
+// Takes every connection waiting in the queue, so that a crowd of clients
+// connecting at once is served in one wake.
+void TFTPServer::AcceptPending(Listener& listener) {
+  while (!listener.stop) {
+    Socket client = listener.socket.TryAccept();
+    if (!client.IsValid()) return;
+    Accept(std::move(client));
   }
 }
 
@@ -125,7 +151,7 @@ void TFTPServer::Accept(Socket client) {
     return;  // the client left before it could be greeted
   }
   std::lock_guard lock(sessions_lock_);
-  if (MaxConnections > 0 && sessions_.size() >= static_cast<std::size_t>(MaxConnections)) {
+  if (OverLimits(*session)) {
     try {
       session->Connection().WriteReply(MaxConnectionReply);
     } catch (const NetError&) {
@@ -141,6 +167,15 @@ void TFTPServer::Accept(Socket client) {
     sessions_.pop_back();
     session->Connection().Close();
   }
+}
+
+bool TFTPServer::OverLimits(const TFTPServerThread& session) const {
+  if (MaxConnections > 0 && sessions_.size() >= static_cast<std::size_t>(MaxConnections)) return true;
+  if (MaxConnectionsPerAddress <= 0) return false;
+  const std::string& address = session.Connection().Peer().address;
+  const auto same = std::count_if(sessions_.begin(), sessions_.end(),
+                                  [&](const auto& s) { return s->Connection().Peer().address == address; });
+  return same >= MaxConnectionsPerAddress;
 }
 
 void TFTPServer::SessionEnded(TFTPServerThread* session) {
@@ -181,6 +216,17 @@ ListStyle TFTPServer::ListStyleFor() const {
     case TFTPSystems::ftpsUNIX: break;
   }
   return ListStyle::UNIX;
+}
+
+bool TFTPServer::Disconnect(uint64_t sessionId) {
+  std::lock_guard lock(sessions_lock_);
+  for (auto& s : sessions_) {
+    if (s->Id != sessionId) continue;
+    s->terminating_ = true;
+    s->Connection().Close();
+    return true;
+  }
+  return false;
 }
 
 std::size_t TFTPServer::SessionCount() const {

@@ -97,7 +97,7 @@ class TFTPServer : public TFTPServerEvents {
   // Settings. Change them only while the engine is inactive.
   uint16_t DefaultPort = 21;
   std::vector<TBinding> Bindings;  // after activation: the ports actually bound
-  int ListenQueue = 15;
+  int ListenQueue = 15;  // of the control listeners and of PASV listeners
   int MaxConnections = 0;
   TRFCReply MaxConnectionReply;
   int TerminateWaitTime = 5000;
@@ -109,6 +109,15 @@ class TFTPServer : public TFTPServerEvents {
   std::vector<TCommandHandler> CommandHandlers;
   // How long a passive channel waits for the client to connect.
   int DataConnectionTimeout = 60000;
+  // Milliseconds a session may go without a complete command line before it
+  // is closed with 421 (0: no limit); a running transfer keeps it open.
+  int IdleTimeout = 0;
+  // Milliseconds a data connection may go without moving a byte before the
+  // transfer fails with 426 (0: no limit).
+  int DataStallTimeout = 0;
+  // Live sessions one client address may hold (0: no limit); a client over
+  // it gets MaxConnectionReply, as one over MaxConnections does.
+  int MaxConnectionsPerAddress = 0;
   // Passive data connections listen on a port of this range (both 0: any).
   uint16_t PassivePortFirst = 0;
   uint16_t PassivePortLast = 0;
@@ -139,6 +148,9 @@ class TFTPServer : public TFTPServerEvents {
   bool Active() const { return active_; }
 
   std::size_t SessionCount() const;
+  // Ends the session with this Id as a stop does (a running transfer is cut
+  // short); false when there is none. Any thread.
+  bool Disconnect(uint64_t sessionId);
   // The listing style that EmulateSystem selects.
   ListStyle ListStyleFor() const;
 
@@ -149,7 +161,9 @@ class TFTPServer : public TFTPServerEvents {
   void Activate();
   void Deactivate();
   void ListenLoop(Listener& listener);
+  void AcceptPending(Listener& listener);
   void Accept(Socket client);
+  bool OverLimits(const TFTPServerThread& session) const;  // under sessions_lock_
   void SessionEnded(TFTPServerThread* session);
   void JoinFinishedSessions();
   void AddBuiltInHandlers();

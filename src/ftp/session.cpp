@@ -5,6 +5,14 @@
 #include "ftp/server.h"
 
 namespace ftp {
+namespace {
+
+uint64_t NextSessionId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 namespace {
 
@@ -22,7 +30,7 @@ std::string WithoutTelnetCommands(const std::string& line) {
 }  // namespace
 
 TFTPServerThread::TFTPServerThread(TFTPServer& server, std::unique_ptr<TControlConnection> connection)
-    : server_(server), connection_(std::move(connection)) {}
+    : Id(NextSessionId()), server_(server), connection_(std::move(connection)) {}
 
 TFTPServerThread::~TFTPServerThread() {
   if (thread_.joinable()) thread_.join();
@@ -55,6 +63,7 @@ TDataProtection TFTPServerThread::DataProtection() const {
 void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel) {
   DataChannel.reset();  // finishes the old channel and waits for its worker
   DataChannel = std::move(channel);
+  DataChannel->StallTimeout = server_.DataStallTimeout;
   DataChannel->OnWorkerError = [this](const std::exception& e) {
     if (server_.OnTransferError) server_.OnTransferError(e);
   };
@@ -78,7 +87,7 @@ void TFTPServerThread::Run() {
 void TFTPServerThread::CommandLoop() {
   while (connection_->Connected()) {
     try {
-      std::string line = connection_->ReadLn();
+      std::string line = connection_->ReadLn(server_.IdleTimeout);
       if (line.empty()) continue;
       if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
       try {
@@ -88,6 +97,11 @@ void TFTPServerThread::CommandLoop() {
         throw;
       }
       if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+    } catch (const IdleTimeout& e) {
+      if (TransferRunning()) continue;  // a long transfer keeps its session
+      RaiseException(e);
+      SayIdleTimeout();
+      return;
     } catch (const NetError& e) {
       RaiseException(e);
       if (e.IsResetOrAbort()) connection_->Close();
@@ -95,6 +109,13 @@ void TFTPServerThread::CommandLoop() {
       RaiseException(e);  // any other error ends the session without a reply
       return;
     }
+  }
+}
+
+void TFTPServerThread::SayIdleTimeout() {
+  try {
+    connection_->WriteReply(TRFCReply(kServiceNotAvailable, text::kIdleTimeout));
+  } catch (const NetError&) {
   }
 }
 

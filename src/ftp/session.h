@@ -23,6 +23,8 @@ class TFTPServerThread {
   ~TFTPServerThread();
 
   TFTPServer& Server() const { return server_; }
+  // Names the session for as long as the engine runs (TFTPServer::Disconnect).
+  const uint64_t Id;
   TControlConnection& Connection() const { return *connection_; }
 
   // Session state; touched only on the session's own thread.
@@ -65,6 +67,7 @@ class TFTPServerThread {
   void Run();
   void CommandLoop();
   void Dispatch(const std::string& line);
+  void SayIdleTimeout();
   void Execute(const TCommandHandler& handler, const std::string& line, const std::string& params);
   void RaiseException(const std::exception& e);
   void End();

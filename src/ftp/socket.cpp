@@ -4,13 +4,18 @@
 #include <netdb.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <system_error>
 #include <utility>
 
 #include "ftp/errors.h"
@@ -30,6 +35,9 @@ void ThrowNetError(const char* what, int error_number) {
 }
 
 namespace {
+
+// A pipe of 1 MiB lets one splice carry what a fast sender delivers at once.
+constexpr int kSplicePipeSize = 1 << 20;
 
 struct SocketAddress {
   sockaddr_storage storage{};
@@ -179,6 +187,20 @@ Socket Socket::Accept() const {
   }
 }
 
+Socket Socket::TryAccept() const {
+  for (;;) {
+    int fd = ::accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) return Socket(fd);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return Socket();
+    if (errno != EINTR) ThrowNetError("accept", errno);
+  }
+}
+
+void Socket::SetNonBlocking() {
+  const int flags = ::fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
+}
+
 void Socket::Connect(const std::string& host, uint16_t port) {
   SocketAddress sa = MakeAddress(Family(fd_.Get()), host, port);
   while (::connect(fd_.Get(), sa.get(), sa.length) != 0) {
@@ -218,13 +240,48 @@ std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) co
   }
 }
 
-void Socket::SetNonBlocking() {
-  const int flags = ::fcntl(fd_.Get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
+void Socket::SetStallTimeout(int timeout_ms) {
+  const timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  if (setsockopt(fd_.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
+      setsockopt(fd_.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
+    ThrowNetError("setsockopt", errno);
 }
 
-void Socket::KeepUrgentDataInline() {
+std::size_t Socket::SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset, std::size_t count) const {
+  ssize_t in;
+  do {
+    in = ::splice(fd_.Get(), nullptr, pipe.write_fd_.Get(), nullptr, std::min(count, pipe.capacity_), SPLICE_F_MOVE | SPLICE_F_MORE);
+  } while (in < 0 && errno == EINTR);
+  if (in < 0) ThrowNetError("splice", errno);
+  // The pipe holds only this step's bytes; all of them go into the file now.
+  for (auto left = static_cast<std::size_t>(in); left > 0;) {
+    loff_t pos = static_cast<loff_t>(*offset);
+    const ssize_t out = ::splice(pipe.read_fd_.Get(), nullptr, file_fd, &pos, left, SPLICE_F_MOVE);
+    if (out < 0 && errno == EINTR) continue;
+    if (out <= 0) throw std::system_error(out < 0 ? errno : EIO, std::generic_category(), "Cannot write");
+    *offset = pos;
+    left -= static_cast<std::size_t>(out);
+  }
+  return static_cast<std::size_t>(in);
+}
+
+SplicePipe::SplicePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  read_fd_.Reset(fds[0]);
+  write_fd_.Reset(fds[1]);
+  // A larger pipe moves more per call; the kernel may refuse, leaving the default.
+  ::fcntl(fds[1], F_SETPIPE_SZ, kSplicePipeSize);
+  const int size = ::fcntl(fds[1], F_GETPIPE_SZ);
+  capacity_ = size > 0 ? static_cast<std::size_t>(size) : 65536;
+}
+
+void Socket::SetControlOptions() {
   int one = 1;
+  // Without TCP_NODELAY a short reply right after another (226 after 150)
+  // waits for the client's delayed acknowledgement of the first.
+  setsockopt(fd_.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  setsockopt(fd_.Get(), SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
   setsockopt(fd_.Get(), SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
 }
 
@@ -242,6 +299,14 @@ Endpoint Socket::Peer() const {
   SocketAddress sa;
   if (::getpeername(fd_.Get(), sa.get(), &sa.length) != 0) ThrowNetError("getpeername", errno);
   return ToEndpoint(sa);
+}
+
+int SystemListenQueue() {
+  int queue = 0;
+  std::ifstream("/proc/sys/net/core/somaxconn") >> queue;
+  // The kernel cuts a larger request down to its maximum; SOMAXCONN is the
+  // floor when the setting cannot be read.
+  return queue > SOMAXCONN ? queue : SOMAXCONN;
 }
 
 }  // namespace ftp

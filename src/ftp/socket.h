@@ -29,6 +29,8 @@ bool IsLocalNetworkAddress(const std::string& address);
 // does not resolve.
 std::optional<std::string> ResolveIPv4(const std::string& host);
 
+class SplicePipe;
+
 class Socket {
  public:
   Socket() = default;
@@ -50,9 +52,13 @@ class Socket {
   bool WaitReadable(int timeout_ms) const;
   bool WaitWritable(int timeout_ms) const;
   // TLS connections run non-blocking so that one lock can serialise the
-  // library's reads and writes without a reader holding it while it waits.
+  // library's reads and writes without a reader holding it while it waits;
+  // a listener so that it can take every pending connection in one go.
   void SetNonBlocking();
   Socket Accept() const;
+  // For a listener made non-blocking: the next pending connection, or an
+  // invalid socket when none is waiting.
+  Socket TryAccept() const;
   void Connect(const std::string& host, uint16_t port);
   // Receives up to size bytes; 0 means the peer closed.
   std::size_t Receive(char* buffer, std::size_t size) const;
@@ -61,8 +67,17 @@ class Socket {
   // Zero-copy send of count bytes from a file descriptor at *offset.
   // Returns bytes sent (0 at end of file); advances *offset.
   std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count) const;
-  // Clients send ABOR as urgent data; keep those bytes in the command stream.
-  void KeepUrgentDataInline();
+  // A receive or send (sendfile and splice included) that moves no byte for
+  // timeout_ms fails with EAGAIN instead of waiting for ever.
+  void SetStallTimeout(int timeout_ms);
+  // Moves what arrives next (at most count bytes) into the file at *offset
+  // through pipe, without copying it through user space. Returns the bytes
+  // moved (0 when the peer closed); advances *offset. Throws NetError for
+  // the socket and std::system_error for the file.
+  std::size_t SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset, std::size_t count) const;
+  // Everything a control connection needs: replies leave at once, a peer
+  // that vanished is noticed, and urgent data (ABOR) stays in the stream.
+  void SetControlOptions();
   // Wakes any thread blocked on this socket; the descriptor stays open until
   // Close() or destruction, so it is never reused under another thread.
   void Shutdown() const;
@@ -75,5 +90,21 @@ class Socket {
   bool Wait(short events, int timeout_ms) const;
   platform::UniqueFd fd_;
 };
+
+// The kernel pipe that carries spliced bytes from a socket into a file.
+class SplicePipe {
+ public:
+  SplicePipe();  // throws std::system_error
+  std::size_t Capacity() const { return capacity_; }
+
+ private:
+  friend class Socket;
+  platform::UniqueFd read_fd_, write_fd_;
+  std::size_t capacity_ = 0;
+};
+
+// The longest listen queue the system grants (net.core.somaxconn), so a
+// crowd of clients connecting at once is queued rather than dropped.
+int SystemListenQueue();
 
 }  // namespace ftp

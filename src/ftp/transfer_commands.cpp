@@ -33,10 +33,10 @@ bool HasChannel(TCommand& cmd) {
 }
 
 // Sends the preliminary reply, opens the data connection and starts the worker.
-template <typename Payload>
-void StartTransfer(TCommand& cmd, Payload payload, TDirection direction, int preliminary_code) {
+template <typename... Payload>
+void StartTransfer(TCommand& cmd, TDirection direction, int preliminary_code, Payload&&... payload) {
   TDataChannelThread* channel = cmd.Session().DataChannel.get();
-  channel->SetPayload(std::move(payload));
+  channel->SetPayload(std::forward<Payload>(payload)...);
   channel->Protection = cmd.Session().DataProtection();
   channel->SuccessReply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
   cmd.Reply.SetReply(preliminary_code, text::kFileStatusOk);
@@ -89,15 +89,18 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   std::unique_ptr<TStream> stream = OpenUpload(cmd, append, unique);
   if (!stream) return LocalError(cmd);
   const int64_t existing = stream->Size();
-  if (append) {
-    stream->SetPosition(existing);  // ALLO never cuts or pads what is there
-  } else {
-    if (s.AllocationSize > 0) stream->SetSize(s.AllocationSize);
-    stream->SetPosition(s.RestartOffset);
-    s.RestartOffset = 0;
-  }
-  s.DataChannel->KeepSizeOnFailure(existing);
-  StartTransfer(cmd, std::move(stream), TDirection::Receive, kOpeningDataConnection);
+  const bool keep = append || s.RestartOffset > 0;  // STOR after REST resumes
+  const int64_t allocate = append ? 0 : s.AllocationSize;  // ALLO never cuts or pads what APPE extends
+  stream->SetPosition(append ? existing : s.RestartOffset);
+  s.RestartOffset = 0;
+  s.DataChannel->KeepSizeOnFailure(keep ? existing : 0);
+  // Emptied and allocated only once the client is connected: an upload whose
+  // data connection never comes leaves the file as it was.
+  auto once_connected = [keep, allocate](TStream& file) {
+    if (!keep) file.SetSize(0);
+    if (allocate > 0) file.SetSize(allocate);
+  };
+  StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
 }
 
 // A name holding CR or LF would break a reply or a listing into two lines;
@@ -116,9 +119,10 @@ std::string ListingPath(TCommand& cmd, bool strip_trailing_option) {
   return ResolvedParam(cmd, arg);
 }
 
-// Fills lines with the listing of path: long lines, or bare names. An error
-// of the event reaches the caller before anything is sent.
-void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines, std::vector<std::string>& lines) {
+// Appends the listing of path to text, each line ending in CR LF: long
+// lines, or bare names. An error of the event reaches the caller before
+// anything is sent.
+void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines, std::string& text) {
   TFTPServer& server = s.Server();
   if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
   TFTPListItems items;
@@ -128,15 +132,17 @@ void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines,
   if (server.OnGetCustomListFormat)
     custom = [&server](const TFTPListItem& item, std::string& text) { server.OnGetCustomListFormat(server, item, text); };
   const TCalendarDay today = LocalToday();
-  for (std::size_t i = 0; i < items.Count(); ++i)
-    lines.push_back(OneLine(long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName));
+  for (std::size_t i = 0; i < items.Count(); ++i) {
+    text += OneLine(long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName);
+    text += "\r\n";
+  }
 }
 
 void Listing(TCommand& cmd, bool long_lines) {
   if (!HasChannel(cmd)) return;
-  std::vector<std::string> lines;
-  BuildListing(cmd.Session(), ListingPath(cmd, long_lines), long_lines, lines);
-  StartTransfer(cmd, std::move(lines), TDirection::Send, kFileStatusOkOpening);
+  std::string listing;
+  BuildListing(cmd.Session(), ListingPath(cmd, long_lines), long_lines, listing);
+  StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, std::move(listing));
 }
 
 }  // namespace
@@ -151,7 +157,7 @@ void CommandRETR(TCommand& cmd) {
   const int64_t offset = std::exchange(s.RestartOffset, 0);
   if (offset > stream->Size()) return cmd.Reply.SetReply(kRestartBeyondEnd, text::kRestartBeyondEnd);
   stream->SetPosition(offset);
-  StartTransfer(cmd, std::move(stream), TDirection::Send, kOpeningDataConnection);
+  StartTransfer(cmd, TDirection::Send, kOpeningDataConnection, std::move(stream));
 }
 
 void CommandSTOR(TCommand& cmd) { Upload(cmd, false, false); }
@@ -162,10 +168,8 @@ void CommandNLST(TCommand& cmd) { Listing(cmd, false); }
 
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  std::vector<std::string> lines;
-  BuildListing(s, ListingPath(cmd, true), true, lines);
   std::string out = std::to_string(kSystemStatus) + "-" + text::kFileStatusOk + "\r\n";
-  for (const auto& line : lines) out += line + "\r\n";
+  BuildListing(s, ListingPath(cmd, true), true, out);
   out += std::to_string(kSystemStatus) + " End of Status\r\n";
   cmd.PendingReply = false;
   s.Connection().WriteRaw(out);

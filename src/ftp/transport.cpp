@@ -14,7 +14,11 @@ namespace ftp {
 
 namespace {
 
-constexpr int kForever = -1;
+// A wait of a TLS read or write that ended without the socket being ready:
+// the peer moved no byte within the stall time-out.
+void WaitOrStall(bool ready) {
+  if (!ready) ThrowNetError("TLS wait", ETIMEDOUT);
+}
 
 enum class Next { Read, Write, End };
 
@@ -84,6 +88,19 @@ void Transport::StartTls(const TlsContext& context, const std::string& session_c
 
 bool Transport::SessionReused() const { return ssl_ && SSL_session_reused(ssl_) == 1; }
 
+void Transport::SetStallTimeout(int timeout_ms) {
+  socket_.SetStallTimeout(timeout_ms);
+  wait_limit_ms_ = timeout_ms;
+}
+
+bool Transport::WaitReadable(int timeout_ms) {
+  if (ssl_) {
+    std::lock_guard lock(ssl_lock_);
+    if (SSL_has_pending(ssl_) == 1) return true;  // decrypted, or read but not yet decrypted
+  }
+  return socket_.WaitReadable(timeout_ms);
+}
+
 std::size_t Transport::Receive(char* buffer, std::size_t size) {
   if (!ssl_) return socket_.Receive(buffer, size);
   for (;;) {
@@ -96,11 +113,11 @@ std::size_t Transport::Receive(char* buffer, std::size_t size) {
       const Next next = Classify(ssl_, result, errno, "TLS read");
       if (next == Next::End) return 0;
       if (next == Next::Write) {
-        socket_.WaitWritable(kForever);
+        WaitOrStall(socket_.WaitWritable(wait_limit_ms_));
         continue;
       }
     }
-    socket_.WaitReadable(kForever);  // without the lock: a writer may go on meanwhile
+    WaitOrStall(socket_.WaitReadable(wait_limit_ms_));  // without the lock: a writer may go on meanwhile
   }
 }
 
@@ -117,8 +134,8 @@ void Transport::SendAll(const char* data, std::size_t size) {
       continue;
     }
     switch (Classify(ssl_, result, errno, "TLS write")) {
-      case Next::Read: socket_.WaitReadable(kForever); break;
-      case Next::Write: socket_.WaitWritable(kForever); break;
+      case Next::Read: WaitOrStall(socket_.WaitReadable(wait_limit_ms_)); break;
+      case Next::Write: WaitOrStall(socket_.WaitWritable(wait_limit_ms_)); break;
       case Next::End: ThrowNetError("TLS write", EPIPE);
     }
   }
@@ -137,7 +154,7 @@ std::size_t Transport::SendFile(int file_fd, int64_t* offset, std::size_t count)
       return static_cast<std::size_t>(sent);
     }
     if (Classify(ssl_, static_cast<int>(sent), errno, "TLS sendfile") != Next::Write) ThrowNetError("TLS sendfile", EPIPE);
-    socket_.WaitWritable(kForever);
+    WaitOrStall(socket_.WaitWritable(wait_limit_ms_));
   }
 }
 

@@ -44,6 +44,12 @@ class Transport {
   bool CanSendFile() const;
   // Zero-copy send from a file descriptor; see Socket::SendFile.
   std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count);
+  // Whether SpliceToFile works here: plain connections only.
+  bool CanSplice() const { return ssl_ == nullptr; }
+  // Zero-copy receive into a file; see Socket::SpliceToFile.
+  std::size_t SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset, std::size_t count) {
+    return socket_.SpliceToFile(pipe, file_fd, offset, count);
+  }
 
   // Says goodbye at the TLS level (close_notify), waiting at most
   // timeout_ms for room to send it, and only if no other thread is inside
@@ -51,6 +57,11 @@ class Transport {
   void CloseNotify(int timeout_ms);
   // Wakes any thread blocked on this connection; safe from any thread.
   void Shutdown() const { socket_.Shutdown(); }
+  // A receive or send that moves no byte for timeout_ms fails (plain: see
+  // Socket::SetStallTimeout; TLS: its waits for the socket end then).
+  void SetStallTimeout(int timeout_ms);
+  // Whether bytes can be received within timeout_ms, TLS's buffer included.
+  bool WaitReadable(int timeout_ms);
   void Close();
 
   Endpoint Local() const { return socket_.Local(); }
@@ -59,6 +70,7 @@ class Transport {
  private:
   Socket socket_;
   SSL* ssl_ = nullptr;
+  int wait_limit_ms_ = -1;  // -1: TLS waits for the socket without limit
   bool kernel_send_ = false;
   std::mutex ssl_lock_;
 };

@@ -7,8 +7,8 @@
 namespace gui {
 namespace {
 
-void ShowWarning(const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
+void ShowWarning(QWidget* owner, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
   box.exec();
 }
 

@@ -16,8 +16,8 @@ struct SaveFileRequest {
 };
 
 struct Desktop {
-  // A warning box with an OK button, owned by no window.
-  std::function<void(const QString& caption, const QString& text)> Warning;
+  // A warning box with an OK button over its window (none: on its own).
+  std::function<void(QWidget* owner, const QString& caption, const QString& text)> Warning;
   // An existing folder the user chose; empty when cancelled.
   std::function<QString(QWidget* owner, const QString& title)> ChooseFolder;
   // A file name to write to; empty when cancelled.

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
+#include "gui/desktop.h"
 #include "gui/tray/tray_notify_icon.h"
 #include "gui/dialogs/share_dialog.h"
 #include "gui/window/main_window.h"
@@ -22,7 +23,7 @@ namespace {
 
 bool AddShareWithDialog(app::AppState& state, const std::string& folder) {
   gui::TfShares dialog(state.shares);
-  dialog.setWindowTitle("Add share");
+  dialog.setWindowTitle(QString::fromStdString(texts::Text(texts::TextKey::msgAddShare)));
   dialog.ePath->setText(QString::fromStdString(folder));
   return dialog.exec() == QDialog::Accepted;
 }
@@ -32,15 +33,21 @@ void HandleMessage(gui::TfFTPServerMain& window, int message) {
   if (message == app::WM_RELOADSHARES) {
     window.ReloadShares();
   } else if (message == app::WM_SHOWOPTIONS) {
-    window.ShowAboutPage = false;
-    window.miOptionsClick();  // modal: returns when the window is closed
+    window.miOptionsClick();  // shows it or brings it forward, and returns at once
   }
 }
 
-void ShowStartupBalloon(app::AppState& state, TrayIcon& tray) {
+// Says that the server runs, and where clients find it.
+void ShowStartupBalloon(app::AppState& state, TrayIcon& tray, const QString& address) {
   if (!state.config.Get().StartupBaloon) return;
-  tray.ShowBalloon(5000, texts::Text(texts::TextKey::msgStartupBaloon));
+  tray.ShowBalloon(5000, texts::Text(texts::TextKey::msgStartupBaloon) + "\n" + address.toStdString());
   state.config.Update([](settings::FTPServerConfig& c) { c.StartupBaloon = 0; });
+}
+
+// An error that ends the program, on standard error and in a box.
+void ShowError(const std::exception& e) {
+  std::fprintf(stderr, "%s\n", e.what());
+  QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
 }
 
 }  // namespace
@@ -50,7 +57,16 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   app::AppState state;
-  app::StartupOutcome start = app::StartUp(state, args, [&](const std::string& f) { return AddShareWithDialog(state, f); });
+  state.ReportSaveError = [](const std::string& message) {
+    TheDesktop().Warning(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(message.c_str()));
+  };
+  app::StartupOutcome start;
+  try {
+    start = app::StartUp(state, args, [&](const std::string& f) { return AddShareWithDialog(state, f); });
+  } catch (const std::runtime_error& e) {
+    ShowError(e);
+    return 1;
+  }
   if (!start.run) return 0;
 
   TrayIcon tray(std::make_unique<DesktopNotifyIcon>());  // outlives the window's sessions
@@ -68,17 +84,24 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
         });
   }
   QObject::connect(&window, &gui::TfFTPServerMain::ExitRequested, &application, &QApplication::quit);
-  tray.AddTrayIcon(&window, window.TrayMenu, ProgramIcon());
-  ShowStartupBalloon(state, tray);
+  QObject::connect(&window, &gui::TfFTPServerMain::ServerStateChanged,
+                   [&tray](ServerState now, const QString& address) { tray.SetState(now, address); });
+  tray.AddTrayIcon(&window, window.TrayMenu, TrayStateIcon(ServerState::kStopped));
   try {
     window.StartServer();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+    ShowError(e);
     return 1;  // the settings file is not written
   }
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", window.ListeningPort());
   std::fflush(stdout);
+  ShowStartupBalloon(state, tray, window.MainAddress());
+  if (!tray.Available()) {
+    // No notification area (e.g. a desktop without tray support): the
+    // window is the only way to see and end the program.
+    window.SetWithoutTray(true);
+    window.miOptionsClick();
+  }
   QSocketNotifier end_notifier(end_signals.Fd(), QSocketNotifier::Read);
   QObject::connect(&end_notifier, &QSocketNotifier::activated, [&end_signals, &window] {
     end_signals.Wait();

@@ -7,6 +7,7 @@
 
 #include "platform/desktop_exec.h"
 #include "platform/locked_file.h"
+#include "platform/replace_file.h"
 #include "platform/xdg_folders.h"
 
 namespace platform {
@@ -31,7 +32,7 @@ bool WriteAutostartEntry(const std::string& executable_path) {
       "Type=Application\n"
       "Name=Ambrel FTP Server\n"
       "Exec=" + ExecValueForPath(executable_path) + "\n";
-  return WriteFileExclusive(entry, content);
+  return ReplaceFileContent(entry, content);
 }
 
 void RemoveAutostartEntry() {

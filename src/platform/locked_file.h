@@ -1,6 +1,6 @@
 #pragma once
-// Whole-file reads and writes that other copies of the program do not see
-// half done: readers share an advisory lock, a writer holds it alone.
+// Whole-file reads. Saves replace a file as one unit (platform/replace_file.h),
+// so a reader needs no lock to see a whole file.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,10 +14,5 @@ enum class IfMissing { Fail, CreateEmpty };
 // when it cannot be opened or read.
 std::optional<std::string> ReadFileShared(const std::string& path, std::size_t max_bytes,
                                           IfMissing if_missing = IfMissing::Fail);
-
-// Replaces the file's content with data, creating the file when needed.
-// False when the file cannot be opened for writing; it is then untouched.
-// Errors of the write itself are not reported.
-bool WriteFileExclusive(const std::string& path, std::string_view data);
 
 }  // namespace platform

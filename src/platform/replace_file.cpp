@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 #include "platform/unique_fd.h"
 
@@ -13,30 +15,60 @@ namespace platform {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view data) {
+[[noreturn]] void CannotSave(const std::string& path, int error) {
+  throw std::runtime_error("Cannot save " + path + ": " + std::strerror(error));
+}
+
+// 0 when every byte is written, else the error.
+int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t put = ::write(fd, data.data(), data.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put <= 0) return put < 0 ? errno : EIO;
     data.remove_prefix(static_cast<std::size_t>(put));
   }
-  return true;
+  return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes data to the new file fd with mode and puts it on disk; 0 or the error.
+int FillNewFile(int fd, std::string_view data, unsigned mode) {
+  if (int error = WriteAll(fd, data)) return error;
+  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
 
-bool ReplaceFileContent(const std::string& path, std::string_view data, unsigned mode) {
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  bool stored;
-  {
-    const UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-    // A temporary left over from an earlier run keeps its own mode otherwise.
-    if (!file.Valid() || ::fchmod(file.Get(), mode) != 0) return false;
-    stored = WriteAll(file.Get(), data) && ::fsync(file.Get()) == 0;
+void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
+  // A name of its own for each save, so that two saves at once never share one.
+  std::string temporary = path + ".XXXXXX";
+  UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!file.Valid()) CannotSave(path, errno);
+  int error = FillNewFile(file.Get(), data, mode);
+  file.Reset();
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    CannotSave(path, error);
   }
-  if (stored && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  // The rename itself reaches the disk with its folder.
+  const UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Valid()) ::fsync(folder.Get());
+}
+
+bool ReplaceFileContent(const std::string& path, std::string_view data, unsigned mode) {
+  try {
+    WriteFileAtomic(path, data, mode);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace platform {
 
@@ -50,14 +51,29 @@ std::string RuntimeFolder() {
     std::string folder = runtime;
     return folder.ends_with('/') ? folder : folder + "/";
   }
-  std::string folder = "/tmp/ambrel-" + std::to_string(::getuid());
-  ::mkdir(folder.c_str(), 0700);
+  return PrivateFolder("/tmp/ambrel-" + std::to_string(::getuid()));
+}
+
+std::string PrivateFolder(const std::string& folder) {
+  // chmod too: the umask may have taken rights from mkdir's mode.
+  if (::mkdir(folder.c_str(), 0700) == 0) ::chmod(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0)
+    throw std::runtime_error("Cannot create the folder " + folder + ": " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 07777) != 0700)
+    throw std::runtime_error("The folder " + folder +
+                             " is not private: it must be a folder owned by you with mode 0700. "
+                             "Remove it, or set XDG_RUNTIME_DIR.");
   return folder + "/";
 }
 
-InstanceLock::InstanceLock(const std::string& name)
+InstanceLock::InstanceLock(const std::string& name, LockWait wait)
     : fd_(::open((RuntimeFolder() + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  if (fd_.Valid() && ::flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0) Release();
+  const int operation = LOCK_EX | (wait == LockWait::No ? LOCK_NB : 0);
+  int locked;
+  while ((locked = ::flock(fd_.Get(), operation)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) Release();
 }
 
 InstanceChannelServer::InstanceChannelServer(const std::string& name,
@@ -98,7 +114,7 @@ void InstanceChannelServer::Serve() {
     UniqueFd client(::accept4(listen_fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!client.Valid()) continue;
     int32_t message = 0;
-    auto reply = std::make_shared<PendingReply>(std::move(client));
+    auto reply = std::make_shared<PendingReply>(PendingReply{std::move(client)});
     if (::recv(reply->fd.Get(), &message, sizeof message, MSG_WAITALL) != sizeof message) continue;
     on_message_(message, [reply] { reply->Send(); });
   }

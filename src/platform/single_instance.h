@@ -10,15 +10,25 @@
 
 namespace platform {
 
-// $XDG_RUNTIME_DIR, or /tmp/ambrel-<uid>/ (made private) when it is unset;
-// with its final "/".
+// $XDG_RUNTIME_DIR, or /tmp/ambrel-<uid>/ when it is unset; with its final
+// "/". Throws std::runtime_error when the fallback is not private (below).
 std::string RuntimeFolder();
 
-// The lock "FTPServer": held by the first copy until it ends (or dies).
+// folder, created for the user alone when missing; with its final "/".
+// Throws std::runtime_error, saying why, unless it is a real folder (no
+// link) owned by the user with mode 0700: another user who made it first
+// would otherwise receive the program's messages.
+std::string PrivateFolder(const std::string& folder);
+
+enum class LockWait { No, Yes };
+
+// A lock in the runtime folder shared by the user's copies of the program,
+// e.g. "FTPServer", held by the first copy until it ends (or dies).
 class InstanceLock {
  public:
-  // Tries to take the lock; Held() tells whether this copy got it.
-  explicit InstanceLock(const std::string& name);
+  // Takes the lock, waiting for it or not; Held() tells whether this copy
+  // got it. Throws as RuntimeFolder() does.
+  explicit InstanceLock(const std::string& name, LockWait wait = LockWait::No);
   bool Held() const { return fd_.Valid(); }
   void Release() { fd_.Reset(); }  // closing ends the flock
 

@@ -20,8 +20,8 @@ bool WildcardMatchNoCase(std::string_view name_text, std::string_view pattern_te
   // Greedy match with one backtrack point: the last "*" seen.
   std::size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
-    // A "*" in the pattern is always the wildcard, also where the name
-    // holds a "*" of its own.
+    // "*" first: as a literal it would match a "*" in the name and lose its
+    // backtrack point.
     if (p < pattern.size() && pattern[p] == U'*') {
       star = p++;
       resume = n;

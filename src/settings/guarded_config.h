@@ -2,6 +2,8 @@
 // A settings record as the threads share it: the window thread writes it on
 // OK while sessions read it. Every access copies the whole record under a
 // lock, so no thread sees a text field half copied.
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "settings/server_config.h"
@@ -20,6 +22,7 @@ class Guarded {
   void Set(const Record& record) {
     std::lock_guard lock(mutex_);
     record_ = record;
+    ++generation_;
   }
 
   // Changes fields in place as one unit, e.g. clearing StartupBaloon.
@@ -27,11 +30,17 @@ class Guarded {
   void Update(Change&& change) {
     std::lock_guard lock(mutex_);
     change(record_);
+    ++generation_;
   }
+
+  // Counts the changes, so a reader that keeps fields of its own (the
+  // activity log) copies the record again only after it changed.
+  uint64_t Generation() const { return generation_.load(); }
 
  private:
   mutable std::mutex mutex_;
   Record record_;
+  std::atomic<uint64_t> generation_{1};
 };
 
 using GuardedConfig = Guarded<FTPServerConfig>;

@@ -4,6 +4,7 @@
 #include "platform/executable_path.h"
 #include "platform/locale_language.h"
 #include "platform/locked_file.h"
+#include "platform/replace_file.h"
 
 namespace settings {
 
@@ -22,7 +23,7 @@ bool ReadConfig(FTPServerConfig& config, const std::string& fileName) {
 }
 
 void WriteConfig(const FTPServerConfig& config, const std::string& fileName) {
-  platform::WriteFileExclusive(fileName,
+  platform::WriteFileAtomic(fileName,
                                std::string_view(reinterpret_cast<const char*>(&config), sizeof config));
 }
 

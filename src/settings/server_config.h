@@ -58,7 +58,8 @@ std::string DefaultLogFile();
 // Fills the record from the file; a missing, unreadable or short file gives
 // the defaults (and false). Bytes after the record are ignored.
 bool ReadConfig(FTPServerConfig& config, const std::string& fileName);
-// Writes the record to the file; a file that cannot be written is left alone.
+// Replaces the file with the record as one unit. Throws std::runtime_error
+// when it cannot be saved; the old file stays.
 void WriteConfig(const FTPServerConfig& config, const std::string& fileName);
 // Fills every field with its default. The language is Russian on a Russian
 // locale and English on any other (a missing file falls back to the built-in

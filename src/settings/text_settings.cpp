@@ -1,5 +1,8 @@
 #include "settings/text_settings.h"
 
+#include <charconv>
+#include <limits>
+
 #include "platform/ascii_case.h"
 #include "platform/data_locations.h"
 #include "platform/replace_file.h"
@@ -11,6 +14,7 @@ namespace {
 
 constexpr char kNetwork[] = "Network";
 constexpr char kDiscovery[] = "Discovery";
+constexpr char kLimits[] = "Limits";
 
 NetworkSettings ReadNetwork(const platform::IniFile& file) {
   NetworkSettings network;
@@ -43,6 +47,37 @@ std::string DiscoverySection(const TextSettings& settings) {
   return std::string("[") + kDiscovery + "]\nAnnounce=" + (settings.Announce ? "1" : "0") + "\n";
 }
 
+// A whole number from 0 to max, or fallback.
+template <typename Number>
+Number ReadNumber(const platform::IniFile& file, const char* key, Number fallback,
+                  Number max = std::numeric_limits<Number>::max()) {
+  const std::string text = file.ReadString(kLimits, key, "");
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 || value > max)
+    return fallback;
+  return value;
+}
+
+LimitSettings ReadLimits(const platform::IniFile& file) {
+  const LimitSettings defaults;
+  // Seconds stay below what milliseconds in an int can hold.
+  constexpr int kMaxSeconds = std::numeric_limits<int>::max() / 1000;
+  LimitSettings limits;
+  limits.IdleTimeout = ReadNumber(file, "IdleTimeout", defaults.IdleTimeout, kMaxSeconds);
+  limits.DataStallTimeout = ReadNumber(file, "DataStallTimeout", defaults.DataStallTimeout, kMaxSeconds);
+  limits.MaxConnectionsPerAddress = ReadNumber(file, "MaxConnectionsPerAddress", defaults.MaxConnectionsPerAddress);
+  limits.LogMaxSize = ReadNumber(file, "LogMaxSize", defaults.LogMaxSize);
+  return limits;
+}
+
+std::string LimitsSection(const LimitSettings& limits) {
+  return std::string("[") + kLimits + "]\n" + "IdleTimeout=" + std::to_string(limits.IdleTimeout) + "\n" +
+         "DataStallTimeout=" + std::to_string(limits.DataStallTimeout) + "\n" +
+         "MaxConnectionsPerAddress=" + std::to_string(limits.MaxConnectionsPerAddress) + "\n" +
+         "LogMaxSize=" + std::to_string(limits.LogMaxSize) + "\n";
+}
+
 }  // namespace
 
 std::string TextSettingsFileName() { return platform::SettingsFile(platform::ExecutableNameWith(".ini")); }
@@ -53,12 +88,14 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   settings.Network = ReadNetwork(file);
   settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
   settings.Tls = ReadTlsSection(file);
+  settings.Limits = ReadLimits(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
   return platform::ReplaceFileContent(
-      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings));
+      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings) +
+                    "\n" + LimitsSection(settings.Limits));
 }
 
 }  // namespace settings

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/guarded_config.h"
+#include "settings/limit_settings.h"
 #include "settings/network_settings.h"
 #include "settings/tls_settings.h"
 
@@ -17,6 +18,7 @@ struct TextSettings {
   // [Discovery] Announce: the running server is announced on the local
   // network by DNS-SD; "0", "false", "no" or "off" turn that off.
   bool Announce = true;
+  LimitSettings Limits;     // [Limits]
 };
 
 using GuardedTextSettings = Guarded<TextSettings>;

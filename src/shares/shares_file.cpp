@@ -1,6 +1,7 @@
 // Load and Save of the share table: the shares file is the records of the
 // shares in table order, back to back, with nothing before or after them.
 #include "platform/locked_file.h"
+#include "platform/replace_file.h"
 #include "platform/utf8.h"
 #include "shares/virtual_dir.h"
 
@@ -28,7 +29,8 @@ uint32_t VirtualDIR::Load(const std::string& fileName, std::string_view accountN
 uint32_t VirtualDIR::Save(const std::string& fileName) const {
   std::string content;
   for (uint32_t i = 0; i < count_; ++i) items_[i].Write(content);
-  return platform::WriteFileExclusive(fileName, content) ? count_ : 0;
+  platform::WriteFileAtomic(fileName, content);
+  return count_;
 }
 
 }  // namespace shares

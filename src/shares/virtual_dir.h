@@ -58,8 +58,8 @@ class VirtualDIR {
   // Replaces the table with the shares file's records, creating an empty file
   // when there is none, and keeps their order. The number of shares loaded.
   uint32_t Load(const std::string& fileName, std::string_view accountName);
-  // Writes the shares file; the number of shares written, 0 when the file
-  // cannot be created.
+  // Replaces the shares file as one unit; the number of shares written.
+  // Throws std::runtime_error when it cannot be saved; the old file stays.
   uint32_t Save(const std::string& fileName) const;
 
  private:

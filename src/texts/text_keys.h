@@ -15,6 +15,7 @@
   X(Main, msgUserName, "Username")                                                       \
   X(Main, msgUserIP, "IP")                                                               \
   X(Main, msgStartupBaloon, "Ambrel FTP Server")                                         \
+  X(Main, msgBadShareName, "A share name may not be blank, \".\" or \"..\", hold \"/\", or begin or end with a space!")\
   X(Form, msgOK, "OK")                                                                   \
   X(Form, msgCancel, "Cancel")                                                           \
   X(Form, msgFolderPath, "Path")                                                         \
@@ -46,6 +47,13 @@
   X(Form, msgSendEMailDevelopment, "Send e-mail to technical support")                   \
   X(Form, msgWantMore, "Want more useful features? Just mail us!")                       \
   X(Form, msgSendComment, "Tell us what you think about this program!")                  \
+  X(Form, msgColumnUser, "User")                                                       \
+  X(Form, msgColumnLoginTime, "Logged in")                                             \
+  X(Form, msgColumnTransfer, "Transfer")                                               \
+  X(Form, msgButtonDisconnect, "Disconnect")                                           \
+  X(Form, msgConnectHint, "Connect an FTP client to (click to copy):")                 \
+  X(Form, msgVersion, "Version")                                                       \
+  X(Form, msgLicence, "Free to use and to pass on, without any warranty.")             \
   X(Form, msgSettingsFolder, "Shares and settings")                                     \
   X(Form, msgLogFolder, "Log")                                                           \
   X(Form, msgDataFolder, "Language files and help")                                      \
@@ -56,4 +64,5 @@
   X(Menu, msgTrayWebSite, "Home page")                                                   \
   X(Menu, msgTrayNews, "Subscribe to news")                                              \
   X(Menu, msgTrayComments, "Send comments")                                              \
-  X(Menu, msgTrayExit, "Exit")
+  X(Menu, msgTrayExit, "Exit")                                                         \
+  X(Menu, msgTrayCopyAddress, "Copy address")

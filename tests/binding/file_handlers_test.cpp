@@ -1,6 +1,13 @@
 // The file-system handlers over real shares, driven over real sockets.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
+#include <netinet/in.h>
+
+#include <chrono>
+#include <ctime>
+#include <set>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -145,6 +152,42 @@ TEST_F(Rights, ResumedUploadKeepsWhatIsThere) {
   EXPECT_EQ(data.Read("inbox/part.bin"), "new");
 }
 
+// A port on which nothing listens: bound for a moment, never listened on.
+uint16_t ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(Rights, UploadWhoseDataConnectionFailsLeavesTheFileAsItWas) {
+  data.Write("inbox/keep.txt", "precious");
+  server.DataConnectionTimeout = 300;
+  FtpClient c;
+  OpenLoggedIn(c);
+  const uint16_t port = ClosedPort();
+  const std::string port_line = "PORT 127,0,0,1," + std::to_string(port / 256) + "," + std::to_string(port % 256);
+  for (const char* allocation : {"", "ALLO 5000000000"}) {
+    for (const char* upload : {"STOR", "APPE"}) {
+      if (*allocation) c.Command(allocation);
+      ASSERT_EQ(c.Command(port_line).code, 200);
+      EXPECT_EQ(c.Command(std::string(upload) + " /inbox/keep.txt").code, 150);
+      EXPECT_EQ(c.Read().code, 425) << upload << " " << allocation;
+      c.Command("PASV");  // a passive client that never comes
+      EXPECT_EQ(c.Command(std::string(upload) + " /inbox/keep.txt").code, 150);
+      EXPECT_EQ(c.Read().code, 425) << upload << " " << allocation;
+      ASSERT_EQ(fs::file_size(data / "inbox/keep.txt"), 8u) << upload << " " << allocation;
+      EXPECT_EQ(data.Read("inbox/keep.txt"), "precious");
+    }
+  }
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
 class Listings : public BindingTest {
  protected:
   Listings() {
@@ -278,34 +321,61 @@ class Watching : public BindingTest {
   Watching() { Share("docs", "docs", VD_READ | VD_FULLCONTROL); }
 };
 
-TEST_F(Watching, OneEntryPerAddressUntilEitherLeaves) {
+// Two clients behind one address: a row each from their login on, each
+// gone with its own session only.
+TEST_F(Watching, OneRowPerSessionFromLoginToTheEnd) {
   FtpClient a, b;
-  OpenLoggedIn(a);
-  OpenLoggedIn(b);
-  EXPECT_TRUE(connections.Copy().items.empty());  // a login alone records nothing
+  Open(a);
+  a.Login("ann", "x");
+  Open(b);
+  b.Login("bob", "x");
+  auto rows = connections.Copy().rows;
+  ASSERT_EQ(rows.size(), 2u);
+  std::set<std::string> users;
+  for (const auto& row : rows) {
+    users.insert(row.item.user);
+    EXPECT_EQ(row.item.ip, "127.0.0.1");
+    EXPECT_EQ(row.item.currentPath, "/");
+    EXPECT_NEAR(static_cast<double>(row.item.loginTime), static_cast<double>(std::time(nullptr)), 60);
+  }
+  EXPECT_EQ(users, (std::set<std::string>{"ann", "bob"}));
   a.Command("CWD /docs");
-  b.Command("CWD /");
-  auto snapshot = connections.Copy();
-  ASSERT_EQ(snapshot.items.size(), 1u);
-  EXPECT_EQ(snapshot.items[0].ip, "127.0.0.1");
-  EXPECT_EQ(snapshot.items[0].currentPath, "/");
   a.Command("QUIT");
   ASSERT_TRUE(events.WaitFor("disconnect"));
-  EXPECT_TRUE(connections.Copy().items.empty());
+  rows = connections.Copy().rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].item.user, "bob");
   EXPECT_EQ(b.Command("NOOP").code, 200);
 }
 
-TEST_F(Watching, DownloadsShowTheFilesPath) {
-  data.Write("docs/f.txt", "f");
+// A download the client does not read yet shows with its progress; the row
+// ends the transfer when it is done, and Disconnect ends the session.
+TEST_F(Watching, RunningTransferShowsUntilDoneAndDisconnectEndsTheSession) {
+  const std::string big(8 << 20, 'x');
+  data.Write("docs/big.bin", big);
   FtpClient c;
   OpenLoggedIn(c);
   c.Command("CWD /docs");
   int fd = c.Passive();
-  c.Command("RETR f.txt");
-  ReadAll(fd);
+  c.Command("RETR big.bin");
+  ASSERT_TRUE(connections.AnyTransfer());
+  auto row = connections.Copy().rows.at(0);
+  EXPECT_EQ(row.item.transferPath, "/docs/big.bin");
+  EXPECT_FALSE(row.item.upload);
+  EXPECT_EQ(row.item.transferSize, static_cast<int64_t>(big.size()));
+  EXPECT_EQ(row.item.currentPath, "/docs/big.bin");
+  EXPECT_EQ(ReadAll(fd).size(), big.size());
   ::close(fd);
   c.Read();
-  EXPECT_EQ(connections.Copy().items.at(0).currentPath, "/docs/f.txt");
+  for (int i = 0; i < 100 && connections.AnyTransfer(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(connections.AnyTransfer());
+  EXPECT_TRUE(connections.Copy().rows.at(0).item.transferPath.empty());
+
+  const uint64_t session = connections.Copy().rows.at(0).item.session;
+  EXPECT_FALSE(server.Disconnect(session + 1000));
+  EXPECT_TRUE(server.Disconnect(session));
+  ASSERT_TRUE(events.WaitFor("disconnect"));
+  EXPECT_TRUE(connections.Copy().rows.empty());
 }
 
 TEST_F(Watching, LogsEveryLineButPasswords) {

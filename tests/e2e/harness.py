@@ -57,11 +57,13 @@ class Program:
         self.process = None
         self.port = None
 
-    def start(self, *args, windowed=False):
-        """Runs headless, or with its window on Qt's offscreen platform."""
+    def start(self, *args, windowed=False, prefix=()):
+        """Runs headless, or with its window on Qt's offscreen platform;
+        prefix is a command that runs the program (e.g. prlimit)."""
         mode = [] if windowed else ["--headless"]
         env = dict(self.env, QT_QPA_PLATFORM="offscreen") if windowed else self.env
-        self.process = subprocess.Popen([self.exe, "--port", "0"] + mode + list(args), env=env,
+        command = list(prefix) + [self.exe, "--port", "0"] + mode + list(args)
+        self.process = subprocess.Popen(command, env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if "listening on" not in line:

@@ -2,6 +2,7 @@
 
 import ftplib
 import os
+import resource
 import signal
 import socket
 import subprocess
@@ -67,6 +68,41 @@ class RunningCopy(unittest.TestCase):
             with open(self.program.shares_file, "rb") as f:
                 self.assertEqual(f.read(), before, args)
         self.assertEqual(root_names(self.program.port), ["music", "photos"])
+
+    def test_copies_started_together_keep_every_share(self):
+        folders = []
+        for i in range(10):
+            folders.append(self.folder("together%d" % i))
+            os.makedirs(folders[-1])
+        copies = [subprocess.Popen([self.program.exe, "--headless", "/ADD", folder], env=self.program.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                  for folder in folders]
+        for copy in copies:
+            _, err = copy.communicate(timeout=60)
+            self.assertEqual(copy.returncode, 0, err)
+        expected = sorted(["music", "photos"] + ["together%d" % i for i in range(10)])
+        self.assertEqual(root_names(self.program.port), expected)
+        with open(self.program.shares_file, "rb") as f:
+            content = f.read()
+        for folder in folders:
+            self.assertIn(folder.encode() + b"\0", content)
+
+    def test_a_failed_save_keeps_the_old_file_and_says_so(self):
+        with open(self.program.shares_file, "rb") as f:
+            before = f.read()
+
+        def tiny_file_limit():  # as a full disk: no file may grow past 16 bytes
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (16, 16))
+
+        result = subprocess.run([self.program.exe, "--headless", "/ADD", self.folder("new")], env=self.program.env,
+                                capture_output=True, text=True, timeout=30, preexec_fn=tiny_file_limit)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("Cannot save " + self.program.shares_file + ": File too large", result.stderr)
+        with open(self.program.shares_file, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual([name for name in os.listdir(self.program.folder) if name.startswith("anonymous.shr.")],
+                         [])  # nothing half written left beside it
 
     def test_sigterm_saves_both_files(self):
         os.remove(self.program.settings_file)

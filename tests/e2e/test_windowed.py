@@ -4,7 +4,6 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 from harness import Program, VD_READ
@@ -32,15 +31,14 @@ class WindowedCopy(unittest.TestCase):
         self.assertEqual(len(record), 331)
         self.assertEqual(record[STARTUP_BALLOON], 0)
 
-    def test_second_start_waits_while_the_window_is_open(self):
-        second = self.program.launch()
-        time.sleep(1.5)
-        self.assertIsNone(second.poll(), "the second copy returned before the window closed")
-        self.assertEqual(root_names(self.program.port), ["music"])  # still serving meanwhile
+    def test_second_start_shows_the_window_and_returns_at_once(self):
+        for _ in range(2):  # the second time the window is already open
+            second = self.program.launch()
+            self.assertEqual(second.wait(timeout=10), 0)
+            second.stdout.close()
+            second.stderr.close()
+        self.assertEqual(root_names(self.program.port), ["music"])  # still serving
         self.assertEqual(self.program.stop(), 0)  # Exit closes the window too
-        self.assertEqual(second.wait(timeout=20), 0)
-        second.stdout.close()
-        second.stderr.close()
 
     def test_delete_reloads_without_asking_for_the_window(self):
         second = self.program.launch("/DELETE", os.path.join(self.data, "music"))

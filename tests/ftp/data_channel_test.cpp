@@ -116,6 +116,16 @@ TEST_F(DataChannel, BadPortIsRefusedAndTheSessionGoesOn) {
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
+TEST_F(DataChannel, PortToAPrivilegedPortIsRefused) {
+  root.Write("f.txt", "x");
+  FtpClient c;
+  OpenLoggedIn(c);
+  for (const char* line : {"PORT 127,0,0,1,0,21", "PORT 127,0,0,1,3,255", "PORT 127,0,0,1,0,0", "EPRT |1|127.0.0.1|21|"})
+    EXPECT_EQ(c.Command(line).code, 504) << line;
+  EXPECT_EQ(c.Command("RETR f.txt").code, 425);  // no channel was made
+  EXPECT_EQ(c.Command("PORT 127,0,0,1,4,0").code, 200);  // 1024 is the first port allowed
+}
+
 TEST_F(DataChannel, UploadWithoutChannelLeavesTheFileAlone) {
   root.Write("keep.txt", "precious");
   FtpClient c;
@@ -155,9 +165,16 @@ TEST_F(DataChannel, FileThatShrinksWhileSentFailsTheTransfer) {
   EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
 }
 
+// /dev/full written through plain writes, since a device takes no splice.
+class FullDevice : public ftp::TFileStream {
+ public:
+  FullDevice() : TFileStream(platform::UniqueFd(::open("/dev/full", O_WRONLY | O_CLOEXEC)), "full") {}
+  int Handle() const override { return -1; }
+};
+
 TEST_F(DataChannel, FullDiskAnswers452) {
   server.OnStoreFile = [](ftp::TFTPServerThread&, const std::string&, bool, std::unique_ptr<ftp::TStream>& s) {
-    s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(::open("/dev/full", O_WRONLY | O_CLOEXEC)), "full");
+    s = std::make_unique<FullDevice>();
   };
   FtpClient c;
   OpenLoggedIn(c);

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -65,6 +67,36 @@ TEST_F(SingleInstance, StaleSocketFileDoesNotBlockANewStart) {
   ASSERT_TRUE(server.Listening());
   EXPECT_TRUE(platform::SendInstanceMessage("main.sock", 1030));
   EXPECT_EQ(got, 1030);
+}
+
+TEST_F(SingleInstance, TheFallbackFolderMustBePrivate) {
+  namespace fs = std::filesystem;
+  const fs::path made = runtime_ / "made";
+  EXPECT_EQ(platform::PrivateFolder(made.string()), made.string() + "/");
+  EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(platform::PrivateFolder(made.string()), made.string() + "/");  // and used again
+
+  fs::create_directory(runtime_ / "open");
+  fs::permissions(runtime_ / "open", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  fs::create_directory_symlink(made, runtime_ / "link");
+  std::ofstream(runtime_ / "file") << "not a folder";
+  std::vector<std::string> refused = {"open", "link", "file"};
+  if (::getuid() == 0) {  // only root can hand a folder to another user
+    fs::create_directory(runtime_ / "theirs");
+    fs::permissions(runtime_ / "theirs", fs::perms::owner_all);
+    ASSERT_EQ(::chown((runtime_ / "theirs").c_str(), 65534, 65534), 0);
+    refused.push_back("theirs");
+  }
+  for (const std::string& name : refused) {
+    try {
+      platform::PrivateFolder((runtime_ / name).string());
+      ADD_FAILURE() << name << " was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("is not private"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(fs::status(runtime_ / "open").permissions() & fs::perms::group_all,
+            fs::perms::group_read | fs::perms::group_exec);  // left as it was
 }
 
 }  // namespace

@@ -1,24 +1,24 @@
-// Wildcard matching of listing patterns.
-#include <gtest/gtest.h>
-
+// The wildcard matcher: "*" and "?" over characters, without regard to case.
 #include "platform/wildcard.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-TEST(Wildcard, StarAndQuestionMarkIgnoringCase) {
+TEST(Wildcard, MatchesByTheRules) {
   struct Case {
     const char *name, *pattern;
-    bool match;
+    bool matches;
   } cases[] = {
-      {"a.txt", "*", true},          {"a.txt", "*.TXT", true},   {"a.txt", "?.txt", true},
-      {"ab.txt", "?.txt", false},    {"a.txt", "a.txt*", true},  {"a.txt", "b*", false},
-      {"Ärger", "ä*", true},         {"", "*", true},            {"", "?", false},
-      // A "*" held by the name is still matched by the pattern's wildcard.
-      {"*draft.txt", "*", true},     {"*draft.txt", "*.txt", true}, {"a*b", "a*", true},
-      {"**", "*", true},             {"x*y*z", "*z", true},      {"?", "*", true},
+      {"report.TXT", "*.txt", true},  {"report.txt", "r?port.*", true}, {"report.txt", "*.doc", false},
+      {"", "*", true},                {"", "?", false},                 {"abc", "a*c*", true},
+      {"ÉTÉ.mp3", "été*", true},      {"aXbXc", "a*b*c", true},         {"ab", "a*b*c", false},
+      // Found by fuzzing: a "*" in the name must not take the pattern's "*" as a literal.
+      {"*\n", "*", true},             {"a*b", "*b", true},              {"**x", "*x", true},
+      {"*draft.txt", "*.txt", true},  {"x*y*z", "*z", true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(platform::WildcardMatchNoCase(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+    EXPECT_EQ(platform::WildcardMatchNoCase(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
 
 }  // namespace

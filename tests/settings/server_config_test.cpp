@@ -103,7 +103,7 @@ TEST_F(Settings, WriteStoresExactlyTheRecord) {
   custom.ShowHiddenFiles = 1;
   settings::WriteConfig(custom, file);
   EXPECT_EQ(ReadBytes(file), Bytes(custom));
-  settings::WriteConfig(custom, scratch.Path("missing/AmbrelFTPserver.cfg"));  // silently nothing
+  EXPECT_THROW(settings::WriteConfig(custom, scratch.Path("missing/AmbrelFTPserver.cfg")), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(scratch.Path("missing")));
 }
 

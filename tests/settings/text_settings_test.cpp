@@ -142,4 +142,39 @@ TEST(TextSettingsFile, SavedBesideTheRecordWhichKeepsItsSize) {
   EXPECT_EQ(again.textSettings.Get().Network.Port, 2121);
 }
 
+TEST(TextSettingsFile, LimitsAreReadAndOutOfRangeValuesGiveDefaults) {
+  const settings::LimitSettings defaults;
+  EXPECT_EQ(defaults.IdleTimeout, 900);
+  EXPECT_EQ(defaults.DataStallTimeout, 300);
+  EXPECT_EQ(defaults.MaxConnectionsPerAddress, 0);
+  EXPECT_EQ(defaults.LogMaxSize, 10 << 20);
+  struct Case {
+    std::string content;
+    int idle, stall, per_address;
+    int64_t log_size;
+  } cases[] = {
+      {"", 900, 300, 0, 10 << 20},
+      {"[limits]\nidletimeout = 60\nDataStallTimeout=5\nMaxConnectionsPerAddress=3\nLogMaxSize=0\n", 60, 5, 3, 0},
+      {"[Limits]\nIdleTimeout=-1\nDataStallTimeout=5s\nMaxConnectionsPerAddress=\nLogMaxSize=99999999999999999999\n",
+       900, 300, 0, 10 << 20},
+      {"[Limits]\nIdleTimeout=2147484\nDataStallTimeout=2147483\n", 900, 2147483, 0, 10 << 20},
+      {"IdleTimeout=1\n[Network]\nIdleTimeout=2\n", 900, 300, 0, 10 << 20},
+  };
+  TempFolder dir;
+  const std::string file = (dir / "a.ini").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    dir.Write("a.ini", c.content);
+    settings::TextSettings read = settings::ReadTextSettings(file);
+    for (int pass = 0; pass < 2; ++pass) {  // and again after a save
+      EXPECT_EQ(read.Limits.IdleTimeout, c.idle);
+      EXPECT_EQ(read.Limits.DataStallTimeout, c.stall);
+      EXPECT_EQ(read.Limits.MaxConnectionsPerAddress, c.per_address);
+      EXPECT_EQ(read.Limits.LogMaxSize, c.log_size);
+      ASSERT_TRUE(settings::WriteTextSettings(read, file));
+      read = settings::ReadTextSettings(file);
+    }
+  }
+}
+
 }  // namespace

@@ -116,9 +116,11 @@ TEST_F(SharesFile, SaveReplacesTheWholeFileOrLeavesItAlone) {
 
   table.Add("a", "/a", 1);
   std::string folder = scratch.Path("home");
-  EXPECT_EQ(table.Save(folder), 0u);  // cannot be opened for writing
-  EXPECT_EQ(table.Save(scratch.Path("missing/anonymous.shr")), 0u);
+  EXPECT_THROW(table.Save(folder), std::runtime_error);  // a folder is not replaced
+  EXPECT_THROW(table.Save(scratch.Path("missing/anonymous.shr")), std::runtime_error);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Path("")))  // no new file left behind
+    EXPECT_FALSE(entry.path().filename().string().starts_with("home.")) << entry.path();
 }
 
 }  // namespace

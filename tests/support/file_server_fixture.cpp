@@ -23,9 +23,10 @@ FileServerTest::FileServerTest() {
     int fd = ::open(Local(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(fd), Local(name));
   };
-  server.OnStoreFile = [this](ftp::TFTPServerThread& t, const std::string& name, bool append,
+  // Never emptied here: the engine does that once the data connection is open.
+  server.OnStoreFile = [this](ftp::TFTPServerThread& t, const std::string& name, bool,
                               std::unique_ptr<ftp::TStream>& s) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (t.CreateExclusive ? O_EXCL : (append ? 0 : O_TRUNC));
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (t.CreateExclusive ? O_EXCL : 0);
     int fd = ::open(Local(name).c_str(), flags, 0644);
     if (fd < 0 && errno == EEXIST) throw ftp::NameClash("exists");
     if (fd < 0) throw std::runtime_error("Cannot create file " + Local(name));

@@ -158,9 +158,40 @@ void DrawWalkingAway(QPainter& p) {
   DrawWalker(p, 10.6, 1.0, QColor(0x1f, 0x3f, 0x8a));
 }
 
+// A round mark in the lower right corner, over the program icon.
+void DrawMark(QPainter& p, const QColor& colour) {
+  p.setPen(RoundPen(Qt::white, 0.9));
+  p.setBrush(colour);
+  p.drawEllipse(QPointF(11.6, 11.6), 4.0, 4.0);
+}
+
+void DrawStopped(QPainter& p) {
+  DrawProgram(p);
+  DrawMark(p, QColor(0xc6, 0x28, 0x28));
+  p.setPen(RoundPen(Qt::white, 1.6));
+  p.drawLine(QPointF(9.9, 11.6), QPointF(13.3, 11.6));
+}
+
+void DrawTransferring(QPainter& p) {
+  DrawProgram(p);
+  DrawMark(p, QColor(0x1f, 0x8f, 0x3a));
+  p.setPen(RoundPen(Qt::white, 1.2));
+  p.drawLine(QPointF(9.8, 11.6), QPointF(13.4, 11.6));
+  p.drawPolyline(QPolygonF({QPointF(11.9, 10.0), QPointF(13.5, 11.6), QPointF(11.9, 13.2)}));
+}
+
 }  // namespace
 
 QIcon ProgramIcon() { return Render(DrawProgram); }
+
+QIcon TrayStateIcon(ServerState state) {
+  switch (state) {
+    case ServerState::kStopped: return Render(DrawStopped);
+    case ServerState::kTransferring: return Render(DrawTransferring);
+    case ServerState::kRunning: break;
+  }
+  return ProgramIcon();
+}
 
 QList<QIcon> TrayMenuImages() {
   QList<QIcon> images;

@@ -4,9 +4,15 @@
 #include <QIcon>
 #include <QList>
 
+#include "gui/tray/server_state.h"
+
 namespace gui {
 
 QIcon ProgramIcon();
+
+// The program icon with a mark of the state: a red bar while stopped, a
+// green arrow while files travel, none while the server waits.
+QIcon TrayStateIcon(ServerState state);
 
 // In menu order: a tick (Options), a letter i (About), a question mark
 // (Help), a star (Home page), a paper clip (Send comments) and two figures

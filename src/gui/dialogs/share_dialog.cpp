@@ -16,7 +16,9 @@ namespace {
 using gui::QText;
 using texts::TextKey;
 
-void Warn(texts::TextKey text) { gui::TheDesktop().Warning(QText(texts::TextKey::msgExclamation), QText(text)); }
+void Warn(QWidget* owner, texts::TextKey text) {
+  gui::TheDesktop().Warning(owner, QText(texts::TextKey::msgExclamation), QText(text));
+}
 
 enum class Outcome { Added, AlreadyShared, TooLong, TableFull };
 
@@ -120,7 +122,7 @@ void TfShares::bOKClick() {
   if (!bOK->isEnabled()) return;
   const std::string path = ePath->text().toStdString();
   const std::string name = eName->text().toStdString();
-  if (!platform::FolderExists(path)) return Warn(texts::TextKey::msgDirectoryNotExists);
+  if (!platform::FolderExists(path)) return Warn(this, texts::TextKey::msgDirectoryNotExists);
   const uint32_t flags = cbFullControl->isChecked() ? shares::VD_READ | shares::VD_FULLCONTROL : shares::VD_READ;
   // The path check and the addition form one unit against the sessions.
   const Outcome outcome = table_.Edit([&](shares::VirtualDIR& t) {
@@ -131,7 +133,7 @@ void TfShares::bOKClick() {
     t.Add(name, path, flags);
     return Outcome::Added;
   });
-  if (outcome != Outcome::Added) return Warn(RefusalText(outcome));
+  if (outcome != Outcome::Added) return Warn(this, RefusalText(outcome));
   accept();
 }
 

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMetaObject>
 
+#include "gui/art/tray_images.h"
 #include "platform/utf8.h"
 
 namespace gui {
@@ -16,6 +17,11 @@ void TrayIcon::AddTrayIcon(QWidget* window, TrayMenu* menu, const QIcon& icon) {
   menu_ = menu;
   notifyIcon_->Show(icon, QString::fromUtf8(kTrayTitle));
   added_ = true;
+}
+
+void TrayIcon::SetState(ServerState state, const QString& address) {
+  const QString tip = QString::fromUtf8(kTrayTitle) + (address.isEmpty() ? QString() : "\n" + address);
+  notifyIcon_->SetLook(TrayStateIcon(state), tip);
 }
 
 void TrayIcon::RemoveTrayIcon() {

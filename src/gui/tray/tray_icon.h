@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/tray/server_state.h"
 #include "gui/tray/tray_balloon.h"
 #include "gui/tray/tray_menu.h"
 #include "gui/tray/tray_notify_icon.h"
@@ -29,6 +30,12 @@ class TrayIcon final : public TrayBalloon {
   void AddTrayIcon(QWidget* window, TrayMenu* menu, const QIcon& icon);
   // Window thread. Does nothing when the icon is not added.
   void RemoveTrayIcon();
+  // Window thread. The icon shows the state; the tip adds the address
+  // clients connect to (none while stopped).
+  void SetState(ServerState state, const QString& address);
+  // False where the desktop has no notification area: the program must
+  // then keep its window on the screen.
+  bool Available() const { return notifyIcon_->Available(); }
 
   // Any thread. The text is cut to kMaxTextLength bytes and handed whole to
   // the window thread, which shows the balloons one at a time. Nothing is

@@ -27,7 +27,7 @@ QIcon ReadIconFile(const QString& path) {
 
 }  // namespace
 
-TrayMenu::TrayMenu(QWidget* parent) : QMenu(parent), ilMenu(TrayMenuImages()) {
+TrayMenu::TrayMenu(QWidget* parent) : QMenu(parent), miCopyAddress(new QAction(this)), ilMenu(TrayMenuImages()) {
   for (QAction* item : {miStartShared, miSubscribeToNews}) {
     item->setVisible(false);
     item->setEnabled(false);
@@ -38,8 +38,15 @@ TrayMenu::TrayMenu(QWidget* parent) : QMenu(parent), ilMenu(TrayMenuImages()) {
   miOptions->setFont(bold);
 }
 
+void TrayMenu::ShowServerItems() {
+  miStartShared->setVisible(true);
+  miStartShared->setEnabled(true);
+  insertAction(miSeparator1, miCopyAddress);
+}
+
 void TrayMenu::ApplyTexts() {
   using texts::TextKey;
+  miCopyAddress->setText(ToQString(texts::TextKey::msgTrayCopyAddress));
   miOptions->setText(ToQString(texts::TextKey::msgTrayOptions));
   miStartShared->setText(ToQString(texts::TextKey::msgTrayStartFTPServer));
   miAbout->setText(ToQString(texts::TextKey::msgTrayAbout));

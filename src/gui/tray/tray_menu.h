@@ -29,8 +29,16 @@ class TrayMenu : public QMenu {
   QAction* const miSeparator3 = addSeparator();
   QAction* const miExit = addAction(QString());
 
+  // Not in the menu until ShowServerItems.
+  QAction* const miCopyAddress;
+
   // The menu's images: the built-in ones first, loaded icon files behind them.
   QList<QIcon> ilMenu;
+
+  // Shows Start/Stop server and adds Copy address after it. Called once the
+  // images are given (LoadTrayMenuIcons numbers the ten items above), so
+  // the images and icon files of the other items stay where they were.
+  void ShowServerItems();
 };
 
 // Gives every item of menu its image: the icon file folder + "TrayIconNN.ico"

@@ -1,11 +1,14 @@
 #include "gui/window/main_window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/connect_addresses.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
 #include "platform/autostart.h"
@@ -41,8 +44,10 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
       pcConfigMenu(new QStackedWidget(this)),
       tsShares(new SharesPage(state, pcConfigMenu)),
       tsConnections(new ConnectionsPage(state.connections, pcConfigMenu)),
-      tsOptions(new OptionsPage(state.config, pcConfigMenu)),
+      tsOptions(new OptionsPage(state.config, state.log, pcConfigMenu)),
       tsAbout(new AboutPage(pcConfigMenu)),
+      bStartServer(new QPushButton(this)),
+      bExit(new QPushButton(this)),
       bOK(new QPushButton(this)),
       bCancel(new QPushButton(this)),
       TrayMenu(new gui::TrayMenu(this)),
@@ -50,20 +55,22 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
       tray_(tray),
       FTPServer(state, *this, port) {
   setWindowIcon(gui::ProgramIcon());
-  setFixedSize(573, 342);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setSizeGripEnabled(true);
+  resize(640, 400);
   for (QWidget* page : {static_cast<QWidget*>(tsShares), static_cast<QWidget*>(tsConnections),
                         static_cast<QWidget*>(tsOptions), static_cast<QWidget*>(tsAbout)})
     pcConfigMenu->addWidget(page);
 
-  lvConfigMenu->setFixedWidth(97);
   auto* pages = new QHBoxLayout;
   pages->setSpacing(0);
   pages->addWidget(lvConfigMenu);
   pages->addWidget(pcConfigMenu, 1);
   auto* pBottom = new QWidget(this);
-  pBottom->setFixedHeight(30);
   auto* buttons = new QHBoxLayout(pBottom);
-  buttons->setContentsMargins(4, 2, 4, 2);
+  buttons->setContentsMargins(4, 4, 4, 4);
+  buttons->addWidget(bStartServer);
+  buttons->addWidget(bExit);
   buttons->addStretch();
   buttons->addWidget(bOK);
   buttons->addWidget(bCancel);
@@ -76,6 +83,9 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   connect(lvConfigMenu, &QListWidget::itemSelectionChanged, this, &TfFTPServerMain::lvConfigMenuChange);
   connect(bOK, &QPushButton::clicked, this, &TfFTPServerMain::bOKClick);
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(bStartServer, &QPushButton::clicked, this, &TfFTPServerMain::miStartSharedClick);
+  connect(bExit, &QPushButton::clicked, this, &TfFTPServerMain::miExitClick);
+  bOK->setDefault(true);
   connect(tsOptions->cbLang, &QComboBox::activated, this, &TfFTPServerMain::cbLangChange);
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TfFTPServerMain::miHelpClick);
   connect(TrayMenu->miOptions, &QAction::triggered, this, &TfFTPServerMain::miOptionsClick);
@@ -85,6 +95,8 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   connect(TrayMenu->miHomePage, &QAction::triggered, this, [] { OpenUrl(HomePage()); });
   connect(TrayMenu->miSendComments, &QAction::triggered, this, [] { OpenUrl(FeedbackPage()); });
   connect(TrayMenu->miExit, &QAction::triggered, this, &TfFTPServerMain::miExitClick);
+  connect(TrayMenu->miCopyAddress, &QAction::triggered, this, &TfFTPServerMain::miCopyAddressClick);
+  tsConnections->OnDisconnect = [this](uint64_t session) { FTPServer.Disconnect(session); };
   FormCreate();
 }
 
@@ -96,6 +108,7 @@ void TfFTPServerMain::FormCreate() {
   ApplyTexts();
   gui::LoadTrayMenuIcons(QString::fromStdString(platform::Locations().dataFolder + "Icons/"), *TrayMenu,
                          TrayMenu->ilMenu);
+  TrayMenu->ShowServerItems();
   state_.connections.Sort(1, 0);
 }
 
@@ -103,7 +116,9 @@ void TfFTPServerMain::ApplyTexts() {
   setWindowTitle(QText(texts::TextKey::msgFTPServerOptions));
   bOK->setText(QText(texts::TextKey::msgOK));
   bCancel->setText(QText(texts::TextKey::msgCancel));
+  bExit->setText(QText(texts::TextKey::msgTrayExit));
   TrayMenu->ApplyTexts();
+  ApplyServerCaptions();
   tsShares->ApplyTexts();
   tsConnections->ApplyTexts();
   tsOptions->ApplyTexts();
@@ -124,6 +139,7 @@ void TfFTPServerMain::showEvent(QShowEvent* event) {
   tsOptions->gbTls->ShowSettings(state_.textSettings.Get().Tls, FTPServer.TlsFingerprint());
   SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
   tsShares->FillSharesList();
+  ShowAddresses();  // the network may have changed since the start
   tsConnections->FillConnectionsList();
 }
 
@@ -154,7 +170,7 @@ void TfFTPServerMain::bOKClick() {
 
 void TfFTPServerMain::ApplyTls() {
   const std::string error = FTPServer.ApplyTls(state_.textSettings.Get().Tls);
-  if (!error.empty()) TheDesktop().Warning(QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error));
+  if (!error.empty()) TheDesktop().Warning(this, QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error));
 }
 
 void TfFTPServerMain::cbLangChange(int index) {
@@ -171,13 +187,51 @@ void TfFTPServerMain::StartServer() {
   ApplyTls();
   FTPServer.StartServer();
   if (!FTPServer.FallbackNotice().empty()) tray_.ShowBalloon(kFallbackBalloonMs, FTPServer.FallbackNotice());
-  TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStopFTPServer));
+  ApplyServerCaptions();
+  ShowAddresses();
+  ReportState();
 }
 
 void TfFTPServerMain::StopServer() {
   FTPServer.StopServer();
-  TrayMenu->miStartShared->setText(QText(texts::TextKey::msgStartFTPServer));
+  ApplyServerCaptions();
+  ShowAddresses();
+  ReportState();
 }
+
+void TfFTPServerMain::ApplyServerCaptions() {
+  const QString caption = QText(FTPServer.Active() ? texts::TextKey::msgStopFTPServer : texts::TextKey::msgStartFTPServer);
+  TrayMenu->miStartShared->setText(caption);
+  bStartServer->setText(caption);
+  TrayMenu->miCopyAddress->setEnabled(FTPServer.Active());
+}
+
+QString TfFTPServerMain::MainAddress() const {
+  if (!FTPServer.Active()) return {};
+  return QString::fromStdString(app::FtpUrl(app::UsableAddresses().front(), FTPServer.Port()));
+}
+
+ServerState TfFTPServerMain::State() const {
+  if (!FTPServer.Active()) return ServerState::kStopped;
+  return state_.connections.AnyTransfer() ? ServerState::kTransferring : ServerState::kRunning;
+}
+
+void TfFTPServerMain::ReportState() {
+  const ServerState now = State();
+  if (now == reported_) return;
+  reported_ = now;
+  emit ServerStateChanged(now, MainAddress());
+}
+
+void TfFTPServerMain::ShowAddresses() {
+  QStringList urls;
+  if (FTPServer.Active())
+    for (const std::string& address : app::UsableAddresses())
+      urls << QString::fromStdString(app::FtpUrl(address, FTPServer.Port()));
+  tsConnections->pAddresses->SetAddresses(urls);
+}
+
+void TfFTPServerMain::miCopyAddressClick() { QGuiApplication::clipboard()->setText(MainAddress()); }
 
 void TfFTPServerMain::ReloadShares() {
   state_.shares.Edit([this](shares::VirtualDIR& table) {
@@ -194,13 +248,20 @@ void TfFTPServerMain::miAboutClick() { OpenOn(true); }
 
 void TfFTPServerMain::OpenOn(bool aboutPage) {
   ShowAboutPage = aboutPage;
-  if (!isVisible()) {
-    exec();
-    return;
+  if (isVisible() && !isMinimized()) {
+    SelectPage(aboutPage ? kAboutPage : kSharesPage);
+  } else {
+    if (isVisible()) hide();  // shown again as new, with the current settings
+    showNormal();
   }
-  SelectPage(aboutPage ? kAboutPage : kSharesPage);
   raise();
   activateWindow();
+}
+
+void TfFTPServerMain::done(int result) {
+  QDialog::done(result);
+  // Without a tray a hidden window could be neither found nor ended.
+  if (withoutTray_ && !exiting_) showMinimized();
 }
 
 void TfFTPServerMain::miStartSharedClick() {
@@ -211,7 +272,8 @@ void TfFTPServerMain::miStartSharedClick() {
     else
       StartServer();
   } catch (const std::exception& error) {
-    TheDesktop().Warning(QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error.what()));
+    TheDesktop().Warning(isVisible() ? this : nullptr, QString::fromLatin1(gui::kTrayTitle),
+                         QString::fromStdString(error.what()));
   }
 }
 
@@ -220,12 +282,23 @@ void TfFTPServerMain::miHelpClick() {
 }
 
 void TfFTPServerMain::miExitClick() {
+  exiting_ = true;
   done(QDialog::Rejected);
   emit ExitRequested();
 }
 
+// Sessions report every change; while one refill waits in the queue, the
+// changes after it are shown by that refill too.
 void TfFTPServerMain::ConnectionsChanged() {
-  QMetaObject::invokeMethod(this, [this] { tsConnections->FillConnectionsList(); }, Qt::QueuedConnection);
+  if (connections_refill_queued_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        connections_refill_queued_ = false;  // before reading the table: a later change queues again
+        tsConnections->FillConnectionsList();
+        ReportState();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfFTPServerMain::SharesChanged() {

@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/ftp_service.h"
+#include "gui/tray/server_state.h"
 #include "gui/tray/tray_balloon.h"
 #include "gui/tray/tray_menu.h"
 #include "binding/events.h"
@@ -44,9 +46,17 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void StopServer();
   // The port the server listens on once started.
   uint16_t ListeningPort() const { return FTPServer.Port(); }
+  // "ftp://ADDRESS:PORT/" of the main address; empty while stopped.
+  QString MainAddress() const;
+  ServerState State() const;
 
-  // The tray's Options command: the Shares page, brought forward when the
-  // window is open; otherwise shown modally, returning once it is closed.
+  // Where the desktop has no tray: the window is the program's only face,
+  // so closing it minimises it instead of hiding it.
+  void SetWithoutTray(bool withoutTray) { withoutTray_ = withoutTray; }
+
+  // The tray's Options command: shows the window on the Shares page, or
+  // brings it forward when it is open. Returns at once: the tray and the
+  // rest of the program stay usable while the window is open.
   void miOptionsClick();
   // The same for the About page.
   void miAboutClick();
@@ -70,6 +80,8 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   ConnectionsPage* const tsConnections;
   OptionsPage* const tsOptions;
   AboutPage* const tsAbout;
+  QPushButton* const bStartServer;  // starts or stops the server
+  QPushButton* const bExit;
   QPushButton* const bOK;
   QPushButton* const bCancel;
   gui::TrayMenu* const TrayMenu;
@@ -78,9 +90,13 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // The tray's Exit: the window has closed, and the program is to end its
   // event loop (the program connects this to ending it).
   void ExitRequested();
+  // The server started or stopped, or transfers began or ended (address as
+  // MainAddress). The program shows it on the tray icon.
+  void ServerStateChanged(gui::ServerState state, const QString& address);
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
+  void done(int result) override;
 
  private:
   void FormCreate();
@@ -94,9 +110,18 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void miStartSharedClick();
   void miHelpClick();
   void miExitClick();
+  void miCopyAddressClick();
+  void ApplyServerCaptions();
+  void ReportState();
+  void ShowAddresses();
 
   app::AppState& state_;
+  // A refill of the connections page is queued: further changes ride on it.
+  std::atomic<bool> connections_refill_queued_{false};
   gui::TrayBalloon& tray_;
+  bool withoutTray_ = false;
+  bool exiting_ = false;
+  ServerState reported_ = ServerState::kStopped;
   // Last: stopped, with every session ended, before the rest goes.
   app::FtpService FTPServer;
 };

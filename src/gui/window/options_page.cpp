@@ -1,6 +1,5 @@
 #include "gui/window/options_page.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +18,7 @@ QString LogFileOf(const settings::FTPServerConfig& settings) {
 
 }  // namespace
 
-OptionsPage::OptionsPage(const settings::GuardedConfig& config, QWidget* parent)
+OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::ActivityLog& activity_log, QWidget* parent)
     : QWidget(parent),
       cbLoadAtWindowsStartup(new QCheckBox(this)),
       cbRunSharedAtStartup(new QCheckBox(this)),
@@ -34,7 +33,8 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, QWidget* parent)
       bShowLog(new QPushButton(gbLogging)),
       bDeleteLog(new QPushButton(gbLogging)),
       gbTls(new TlsBox(this)),
-      config_(config) {
+      config_(config),
+      log_(activity_log) {
   cbRunSharedAtStartup->setVisible(false);
   bBrowseLog->setFixedWidth(28);
 
@@ -110,7 +110,7 @@ void OptionsPage::bBrowseLogClick() {
 void OptionsPage::bShowLogClick() { TheDesktop().Open(QUrl::fromLocalFile(LogFileOf(config_.Get()))); }
 
 void OptionsPage::bDeleteLogClick() {
-  QFile::remove(LogFileOf(config_.Get()));
+  log_.DeleteFile(settings::FieldText(config_.Get().LogFile));
   EnableLogButtons(false);
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "binding/activity_log.h"
 #include "gui/window/tls_box.h"
 #include "settings/guarded_config.h"
 
@@ -17,7 +18,7 @@ namespace gui {
 
 class OptionsPage : public QWidget {
  public:
-  OptionsPage(const settings::GuardedConfig& config, QWidget* parent = nullptr);
+  OptionsPage(const settings::GuardedConfig& config, binding::ActivityLog& log, QWidget* parent = nullptr);
 
   void ApplyTexts();
   // Fills the boxes from the settings; autostart tells whether the
@@ -48,6 +49,7 @@ class OptionsPage : public QWidget {
   void bDeleteLogClick();
 
   const settings::GuardedConfig& config_;
+  binding::ActivityLog& log_;  // deletes the file it may hold open
 };
 
 }  // namespace gui

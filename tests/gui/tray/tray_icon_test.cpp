@@ -21,13 +21,19 @@ struct RecordingIcon : gui::TrayNotifyIcon {
   };
   int shows = 0, hides = 0;
   QString toolTip;
+  QIcon lookIcon;
   QList<Message> messages;
 
   void Show(const QIcon&, const QString& tip) override {
     ++shows;
     toolTip = tip;
   }
+  void SetLook(const QIcon& icon, const QString& tip) override {
+    lookIcon = icon;
+    toolTip = tip;
+  }
   void Hide() override { ++hides; }
+  bool Available() const override { return true; }
   void ShowMessage(const QString& title, const QString& text, int timeoutMs) override {
     messages.append({title, text, timeoutMs});
   }
@@ -56,6 +62,23 @@ class TrayIconTest : public QObject {
     t.tray.RemoveTrayIcon();
     t.tray.RemoveTrayIcon();
     QCOMPARE(t.icon->hides, 1);
+  }
+
+  // The icon tells stopped, running and transferring apart; the tip names
+  // the address while the server runs.
+  void stateShowsOnTheIconAndTheTip() {
+    Tray t;
+    t.Add();
+    QSet<size_t> looks;
+    const QString url = QStringLiteral("ftp://192.168.1.20:21/");
+    for (auto state : {gui::ServerState::kStopped, gui::ServerState::kRunning, gui::ServerState::kTransferring}) {
+      t.tray.SetState(state, state == gui::ServerState::kStopped ? QString() : url);
+      QImage image = t.icon->lookIcon.pixmap(16).toImage();
+      looks.insert(qHashBits(image.constBits(), image.sizeInBytes()));
+      QCOMPARE(t.icon->toolTip, state == gui::ServerState::kStopped ? QStringLiteral("Ambrel FTP Server")
+                                                                    : "Ambrel FTP Server\n" + url);
+    }
+    QCOMPARE(looks.size(), 3);  // three different pictures
   }
 
   void balloonShowsTextWithFixedTitle() {

@@ -184,38 +184,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(settings::FieldText(f.state.config.Get().Language)), QStringLiteral("Русский"));
   }
 
-  // The tray's commands while the window is open modally: they switch its
-  // page in place, and Exit closes it without saving and ends the program.
+  // The window is no modal dialog: the tray's commands work while it is
+  // open (they switch its page in place, Start/Stop works), a second
+  // Options returns at once, and Exit closes it without saving and ends
+  // the program.
   void trayCommandsWhileTheWindowIsOpen() {
     WindowFixture f;
     f.state.config.Set(Settings(f.File("ftp.log")));
     TfFTPServerMain& window = *f.window;
     QSignalSpy exit(&window, &TfFTPServerMain::ExitRequested);
-    bool seen = false;
-    WhenShown<TfFTPServerMain>(&window, [&](TfFTPServerMain& shown) {
-      seen = true;
-      QCOMPARE(&shown, &window);
-      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
-      window.TrayMenu->miAbout->trigger();
-      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kAboutPage));
-      QCOMPARE(window.lvConfigMenu->SelectedPage(), int(gui::kAboutPage));
-      QCOMPARE(QApplication::activeModalWidget(), &window);  // no second window
-      window.TrayMenu->miOptions->trigger();
-      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
+    window.miOptionsClick();  // returns at once
+    QVERIFY(window.isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
+    window.TrayMenu->miAbout->trigger();
+    QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kAboutPage));
+    QCOMPARE(window.lvConfigMenu->SelectedPage(), int(gui::kAboutPage));
+    window.TrayMenu->miOptions->trigger();
+    QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
 
-      window.activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(&window));
-      QTest::keyClick(window.tsShares->lvShares, Qt::Key_F1);
-      window.TrayMenu->miHomePage->trigger();
-      window.TrayMenu->miSendComments->trigger();
-      window.TrayMenu->miHelp->trigger();
+    // Start and stop from the tray and from the window, captions following.
+    QVERIFY(window.TrayMenu->miStartShared->isVisible() && window.TrayMenu->miStartShared->isEnabled());
+    QCOMPARE(window.TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
+    window.TrayMenu->miStartShared->trigger();
+    QCOMPARE(window.State(), gui::ServerState::kRunning);
+    QCOMPARE(window.TrayMenu->miStartShared->text(), QStringLiteral("Stop FTP server"));
+    QCOMPARE(window.bStartServer->text(), QStringLiteral("Stop FTP server"));
+    QTest::mouseClick(window.bStartServer, Qt::LeftButton);
+    QCOMPARE(window.State(), gui::ServerState::kStopped);
+    QCOMPARE(window.TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
 
-      f.ClickPage(gui::kOptionsPage);
-      Click(window.tsOptions->cbDeleteNotExistsShare);  // an edit that Exit drops
-      window.TrayMenu->miExit->trigger();
-    });
-    window.miOptionsClick();  // returns when the window has closed
-    QVERIFY(seen);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.tsShares->lvShares, Qt::Key_F1);
+    window.TrayMenu->miHomePage->trigger();
+    window.TrayMenu->miSendComments->trigger();
+    window.TrayMenu->miHelp->trigger();
+
+    f.ClickPage(gui::kOptionsPage);
+    Click(window.tsOptions->cbDeleteNotExistsShare);  // an edit that Exit drops
+    window.TrayMenu->miExit->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(exit.size(), 1);
     QCOMPARE(f.state.config.Get().DeleteNotExistsShare, 0);
@@ -224,11 +232,25 @@ class MainWindowTest : public QObject {
              QList<QUrl>({help, QUrl(gui::HomePage()), QUrl(gui::FeedbackPage()), help}));
 
     // About from the tray while the window is hidden opens it on About.
-    WhenShown<TfFTPServerMain>(&window, [&](TfFTPServerMain&) {
-      QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kAboutPage));
-      QTest::mouseClick(window.bCancel, Qt::LeftButton);
-    });
     window.TrayMenu->miAbout->trigger();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kAboutPage));
+    QTest::mouseClick(window.bCancel, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+  }
+
+  // Without a tray the window is all there is: closing it minimises it,
+  // and its Exit button ends the program.
+  void withoutTrayTheWindowStays() {
+    WindowFixture f;
+    TfFTPServerMain& window = *f.window;
+    window.SetWithoutTray(true);
+    QSignalSpy exit(&window, &TfFTPServerMain::ExitRequested);
+    window.miOptionsClick();
+    QTest::mouseClick(window.bCancel, Qt::LeftButton);
+    QVERIFY(window.isVisible());
+    QTest::mouseClick(window.bExit, Qt::LeftButton);
+    QCOMPARE(exit.size(), 1);
     QVERIFY(!window.isVisible());
   }
 

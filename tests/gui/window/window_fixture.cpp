@@ -9,7 +9,9 @@
 
 FakeDesktop::FakeDesktop() : saved_(gui::TheDesktop()) {
   gui::Desktop& desktop = gui::TheDesktop();
-  desktop.Warning = [this](const QString& caption, const QString& text) { warnings.append({caption, text}); };
+  desktop.Warning = [this](QWidget* owner, const QString& caption, const QString& text) {
+    warnings.append({caption, text, owner});
+  };
   desktop.ChooseFolder = [this](QWidget*, const QString& title) {
     folderTitle = title;
     return folderAnswer;

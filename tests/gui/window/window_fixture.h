@@ -26,6 +26,7 @@ class FakeDesktop {
 
   struct Warning {
     QString caption, text;
+    QWidget* owner = nullptr;
   };
   QList<Warning> warnings;
   QString folderAnswer;  // what the folder chooser returns ("" = cancelled)
