@@ -49,7 +49,9 @@ void CheckPort(const std::string& params) {
   int64_t low = -1;
   FUZZ_CHECK(ftp::ParseDecimal(params.substr(last + 1), low) && low <= 255);
   FUZZ_CHECK(target->port % 256 == low);
-  FUZZ_CHECK(params.rfind(target->address.substr(0, target->address.find('.')), 0) == 0);
+  int64_t first = -1;
+  FUZZ_CHECK(ftp::ParseDecimal(params.substr(0, params.find(',')), first));
+  FUZZ_CHECK(target->address.substr(0, target->address.find('.')) == std::to_string(first));
 }
 
 void CheckDecimal(const std::string& text) {
