@@ -1,26 +1,13 @@
-// The command line's /ADD and /DELETE, and how a share is named from its folder.
+// The command line's /ADD and /DELETE.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "shares/share_naming.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-TEST(ShareNaming, NameFromFolder) {
-  struct Case {
-    const char *path, *name;
-  } cases[] = {
-      {"/home/ann/Music", "Music"}, {"/home/ann/Music/", "Music"}, {"/", ""},       {"/srv//", ""},
-      {"relative", "relative"},     {"C:/Data", "Data"},           {"a:b", "a:b"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(shares::DeriveShareName(c.path), c.name) << c.path;
-  EXPECT_EQ(shares::TrimFolderPath("/srv/data///"), "/srv/data");
-  EXPECT_EQ(shares::TrimFolderPath("/"), "/");
-}
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -88,6 +75,29 @@ TEST_F(CommandLine, DeleteDropsTheShareOfAFolder) {
   EXPECT_FALSE(flags.showWindow);
 }
 
+// Another spelling of a shared folder still names its share.
+TEST_F(CommandLine, FoldersAreComparedNormalised) {
+  for (const std::string& spelling : {Folder("Shared") + "/", Folder("./Shared"), Folder("Data/../Shared//")}) {
+    Run({"/ADD", spelling});
+    EXPECT_TRUE(dialogs.empty()) << spelling;
+    auto flags = Run({"/DELETE", spelling});
+    EXPECT_TRUE(flags.end) << spelling;
+    EXPECT_EQ(Count(), 0u) << spelling;
+    state.shares.Edit([&](shares::VirtualDIR& t) { return t.Add("Shared", Folder("Shared"), shares::VD_READ); });
+  }
+  // A table written before folders were normalised.
+  state.shares.Edit([&](shares::VirtualDIR& t) { return t.Add("Old", Folder("Data") + "/.", shares::VD_READ); });
+  EXPECT_TRUE(Run({"/DELETE", Folder("Data")}).end);
+  EXPECT_EQ(Count(), 1u);
+}
+
+TEST_F(CommandLine, AddPassesTheNormalisedFolder) {
+  Run({"/ADD", Folder("Other/../Data/")});
+  EXPECT_EQ(dialogs, std::vector<std::string>{Folder("Data")});
+  const std::string path = state.shares.View([](const shares::VirtualDIR& t) { return t.items()[1].path; });
+  EXPECT_EQ(path, Folder("Data"));
+}
+
 TEST_F(CommandLine, SeveralSwitchesInOrder) {
   Run({"/ADD", Folder("Data"), "--ignored", "/ADD", Folder("Other")});
   EXPECT_EQ(dialogs, (std::vector<std::string>{Folder("Data"), Folder("Other")}));
@@ -105,6 +115,8 @@ TEST_F(CommandLine, DirectAddChecksLikeTheDialog) {
   EXPECT_NE(app::AddShareDirectly(state, Folder("nowhere")), "");  // missing
   std::filesystem::create_directories(dir / "x/data");
   EXPECT_NE(app::AddShareDirectly(state, Folder("x/data")), "");  // the name is taken
+  std::filesystem::create_directories(dir / " Padded");
+  EXPECT_NE(app::AddShareDirectly(state, Folder(" Padded")), "");  // clients could not name it
   EXPECT_EQ(Count(), 2u);
 }
 

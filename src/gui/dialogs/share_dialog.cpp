@@ -20,11 +20,12 @@ void Warn(QWidget* owner, texts::TextKey text) {
   gui::TheDesktop().Warning(owner, QText(texts::TextKey::msgExclamation), QText(text));
 }
 
-enum class Outcome { Added, AlreadyShared, TooLong, TableFull };
+enum class Outcome { Added, AlreadyShared, BadName, TooLong, TableFull };
 
 texts::TextKey RefusalText(Outcome outcome) {
   switch (outcome) {
     case Outcome::AlreadyShared: return texts::TextKey::msgFolderAlreadyShared;
+    case Outcome::BadName: return texts::TextKey::msgBadShareName;
     case Outcome::TooLong: return texts::TextKey::msgNameOrPathTooLong;
     default: return texts::TextKey::msgTooManyShares;
   }
@@ -103,7 +104,10 @@ void TfShares::showEvent(QShowEvent* event) {
 }
 
 void TfShares::ePathChange() {
-  eName->setText(QString::fromStdString(shares::DeriveShareName(ePath->text().toStdString())));
+  // A name the user typed (or the opener set) stays; a derived one follows the path.
+  const bool typed = eName->text() != derivedName_;
+  derivedName_ = QString::fromStdString(shares::DeriveShareName(ePath->text().toStdString()));
+  if (!typed || eName->text().isEmpty()) eName->setText(derivedName_);
 }
 
 void TfShares::eNameChange() {
@@ -117,8 +121,8 @@ void TfShares::bSelectDirClick() {
 }
 
 void TfShares::bOKClick() {
-  ePath->setText(QString::fromStdString(shares::TrimFolderPath(ePath->text().toStdString())));
-  // A changed path gave a new name, which may be empty or taken.
+  ePath->setText(QString::fromStdString(shares::NormaliseFolderPath(ePath->text().toStdString())));
+  // A changed path may have given a new name, which may be empty or taken.
   if (!bOK->isEnabled()) return;
   const std::string path = ePath->text().toStdString();
   const std::string name = eName->text().toStdString();
@@ -126,7 +130,8 @@ void TfShares::bOKClick() {
   const uint32_t flags = cbFullControl->isChecked() ? shares::VD_READ | shares::VD_FULLCONTROL : shares::VD_READ;
   // The path check and the addition form one unit against the sessions.
   const Outcome outcome = table_.Edit([&](shares::VirtualDIR& t) {
-    if (t.FindByPath(path) >= 0) return Outcome::AlreadyShared;
+    if (shares::FindShareOfFolder(t, path) >= 0) return Outcome::AlreadyShared;
+    if (!shares::ShareNameUsable(name)) return Outcome::BadName;
     // Refused with a word rather than dropped: the shares file holds no more.
     if (name.size() > shares::VD_MAX_TEXT || path.size() > shares::VD_MAX_TEXT) return Outcome::TooLong;
     if (t.count() == shares::VD_MAX_SHARES) return Outcome::TableFull;

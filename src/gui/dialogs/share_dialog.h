@@ -16,8 +16,9 @@ class TfShares : public QDialog {
   Q_OBJECT
 
  public:
-  // The opener sets the caption, then ePath, then eName (a path set after
-  // the name would replace it), shows the dialog and reads its result.
+  // The opener sets the caption, then ePath, then eName, shows the dialog
+  // and reads its result. A name that differs from the one derived from
+  // the path stays when the path changes.
   explicit TfShares(shares::GuardedVirtualDIR& table, QWidget* parent = nullptr);
 
   QLabel* const band;
@@ -41,6 +42,7 @@ class TfShares : public QDialog {
   void bOKClick();
 
   shares::GuardedVirtualDIR& table_;
+  QString derivedName_;  // the name ePathChange last derived
 };
 
 }  // namespace gui

@@ -1,6 +1,5 @@
 #include "gui/window/report_list.h"
 
-#include <QFocusEvent>
 #include <QHeaderView>
 
 #include "gui/window/selection_colours.h"
@@ -16,6 +15,10 @@ const QColor kOddRowColour(240, 240, 240);  // light grey
 std::pair<int, int> ClickedSort(int column, int sortColumn, int sortDirection) {
   if (column + 1 == sortColumn && sortDirection == 0) return {column + 1, 1};
   return {column + 1, 0};
+}
+
+bool MovesToAnotherControl(const QFocusEvent& event) {
+  return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
 }
 
 ReportList::ReportList(const QList<int>& widths, QWidget* parent)
@@ -58,8 +61,7 @@ QTreeWidgetItem* ReportList::AddRow(const QStringList& cells, const QIcon& image
 
 void ReportList::focusOutEvent(QFocusEvent* event) {
   QTreeWidget::focusOutEvent(event);
-  // Another window or a menu taking over is no move to another control.
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Exit();
+  if (MovesToAnotherControl(*event)) emit Exit();
 }
 
 }  // namespace gui

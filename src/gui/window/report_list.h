@@ -2,6 +2,7 @@
 // The list view both list pages use: a read-only report of whole rows in
 // alternating white and light grey, whose column headers carry the sort
 // marks and report clicks.
+#include <QFocusEvent>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -14,6 +15,10 @@ namespace gui {
 // direction): the same column again toggles the direction, any other column
 // sorts ascending. Sort columns count from 1.
 std::pair<int, int> ClickedSort(int column, int sortColumn, int sortDirection);
+
+// Whether a focus-out moves the focus to another control of the window
+// (not to another window or a menu).
+bool MovesToAnotherControl(const QFocusEvent& event);
 
 class ReportList : public QTreeWidget {
   Q_OBJECT

@@ -1,6 +1,8 @@
 #include "gui/window/shares_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -43,8 +45,8 @@ QToolButton* ToolButton(const QIcon& image, QWidget* parent) {
   button->setMinimumWidth(80);
   button->setFixedHeight(25);
   // Clicking a button must not take the focus from the list and with it
-  // the selection the button acts on.
-  button->setFocusPolicy(Qt::NoFocus);
+  // the selection the button acts on; Tab reaches it.
+  button->setFocusPolicy(Qt::TabFocus);
   return button;
 }
 
@@ -80,6 +82,23 @@ SharesPage::SharesPage(app::AppState& state, QWidget* parent)
   connect(sbAdd, &QToolButton::clicked, this, &SharesPage::sbAddClick);
   connect(sbChange, &QToolButton::clicked, this, &SharesPage::sbChangeClick);
   connect(sbDelete, &QToolButton::clicked, this, &SharesPage::sbDeleteClick);
+  // On the list itself, so that Enter changes the share instead of pressing
+  // the window's default button.
+  const auto onKeys = [this](std::initializer_list<Qt::Key> keys, void (SharesPage::*act)()) {
+    for (Qt::Key key : keys)
+      connect(new QShortcut(key, lvShares, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this, act);
+  };
+  onKeys({Qt::Key_Insert}, &SharesPage::sbAddClick);
+  onKeys({Qt::Key_Delete}, &SharesPage::sbDeleteClick);
+  onKeys({Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter}, &SharesPage::sbChangeClick);
+  for (QToolButton* button : {sbAdd, sbChange, sbDelete}) button->installEventFilter(this);
+}
+
+bool SharesPage::eventFilter(QObject* watched, QEvent* event) {
+  // A button left for a control outside the list and its buttons ends the
+  // selection, as leaving the list does.
+  if (event->type() == QEvent::FocusOut && MovesToAnotherControl(*static_cast<QFocusEvent*>(event))) lvSharesExit();
+  return QWidget::eventFilter(watched, event);
 }
 
 void SharesPage::ApplyTexts() {
@@ -95,7 +114,6 @@ void SharesPage::FillSharesList() {
                       table.sortColumn(), table.sortDirection()};
   });
   shown_ = std::move(rows);
-  // The refill leaves the buttons as they are; they act on no row now.
   const QSignalBlocker quiet(lvShares);
   lvShares->Refill([this] {
     for (const shares::VirtualDIRItem& share : shown_) {
@@ -105,6 +123,7 @@ void SharesPage::FillSharesList() {
     }
   });
   lvShares->SetSortMarks(sortColumn, sortDirection);
+  lvSharesSelectItem();  // no row is selected now: Change and Delete would act on none
 }
 
 void SharesPage::lvSharesColumnClick(int column) {
@@ -121,7 +140,12 @@ void SharesPage::lvSharesSelectItem() {
   sbDelete->setEnabled(selected);
 }
 
-void SharesPage::lvSharesExit() { lvShares->clearSelection(); }
+void SharesPage::lvSharesExit() {
+  // Tab moves on from the list to the buttons, which act on its selection.
+  const QWidget* now = QApplication::focusWidget();
+  if (now == lvShares || now == sbAdd || now == sbChange || now == sbDelete) return;
+  lvShares->clearSelection();
+}
 
 const shares::VirtualDIRItem* SharesPage::SelectedShare() const {
   const QList<QTreeWidgetItem*> selected = lvShares->selectedItems();

@@ -1,6 +1,7 @@
 #pragma once
 // The shares page: the share table as a list, sorted by any column, with
-// Add, Change and Delete through the share dialog. Every edit goes straight
+// Add, Change and Delete through the share dialog, from the buttons or the
+// keyboard (Insert, Delete, F2 or Enter on the list). Every edit goes straight
 // into the table the server uses and into the shares file.
 #include <QToolButton>
 #include <QWidget>
@@ -17,13 +18,17 @@ class SharesPage : public QWidget {
   SharesPage(app::AppState& state, QWidget* parent = nullptr);
 
   void ApplyTexts();
-  // Shows the table as it is now; leaves no row selected.
+  // Shows the table as it is now; leaves no row selected, so Change and
+  // Delete are disabled.
   void FillSharesList();
 
   ReportList* const lvShares;
   QToolButton* const sbAdd;
   QToolButton* const sbChange;
   QToolButton* const sbDelete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void lvSharesColumnClick(int column);

@@ -113,6 +113,12 @@ class ShareDialogTest : public QObject {
     QTest::newRow("shared in other case") << "<tmp>/MUSIC" << "other" << "Folder already shared!" << "<tmp>/MUSIC";
     QTest::newRow("name too long") << "<tmp>/video" << QString(260, u'n')
                                    << "Name or path too long (at most 259 bytes each)!" << "<tmp>/video";
+    QTest::newRow("shared, spelled otherwise") << "<tmp>/./video/../music/" << "other" << "Folder already shared!"
+                                               << "<tmp>/music";
+    const QString badName = "A share name may not be blank, \".\" or \"..\", hold \"/\", or begin or end with a space!";
+    for (const char* name : {"a/b", ".", "..", "  ", " video", "video "})
+      QTest::newRow(qPrintable(QStringLiteral("name \"%1\"").arg(name))) << "<tmp>/video" << name << badName
+                                                                        << "<tmp>/video";
   }
 
   void okRefusesAndStays() {
@@ -153,30 +159,61 @@ class ShareDialogTest : public QObject {
     QVERIFY(f.dialog.isVisible());
   }
 
-  // Trimming the path derives the name anew, replacing a typed one; a name
-  // derived so must still pass the name check before anything is added.
-  void trimmedPathRenamesTheShare_data() {
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("added");
-    QTest::newRow("derived name free") << "video" << true;
-    QTest::newRow("derived name taken") << "other/music" << false;
+  // OK stores the folder normalised; a typed name stays, a derived one
+  // follows the normalised folder and must still pass the name check.
+  void okNormalisesTheFolder_data() {
+    QTest::addColumn<QString>("path");  // below the temporary folder
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("name");  // empty: nothing added
+    QTest::newRow("trailing slashes, typed name") << "video//" << "Films" << "video" << "Films";
+    QTest::newRow("dots, derived name") << "./video/../video" << "" << "video" << "video";
+    QTest::newRow("derived \"..\" follows") << "video/../other/x/.." << "" << "other" << "other";
+    QTest::newRow("derived name taken") << "other/music/." << "" << "other/music" << "";
   }
 
-  void trimmedPathRenamesTheShare() {
-    QFETCH(QString, folder);
-    QFETCH(bool, added);
+  void okNormalisesTheFolder() {
+    QFETCH(QString, path);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, name);
     DialogFixture f;
-    const QString path = QString::fromStdString(f.Folder(folder.toStdString()));
+    f.Folder("video");
+    f.Folder("other/x");
+    f.Folder("other/music");
+    const QString tmp = f.fixture.dir.path() + "/";
     f.dialog.show();
-    QTest::keyClicks(f.dialog.ePath, path + "//");
-    Retype(f.dialog.eName, QStringLiteral("Films"));
+    QTest::keyClicks(f.dialog.ePath, tmp + path);
+    if (!typed.isEmpty()) Retype(f.dialog.eName, typed);
     QTest::mouseClick(f.dialog.bOK, Qt::LeftButton);
-    QCOMPARE(f.dialog.ePath->text(), path);
-    QCOMPARE(f.dialog.eName->text(), folder.section(u'/', -1));
+    QCOMPARE(f.dialog.ePath->text(), tmp + stored);
     QVERIFY(f.fixture.desktop.warnings.isEmpty());
-    QCOMPARE(f.dialog.isVisible(), !added);
-    QCOMPARE(f.Shares().size(), size_t(added ? 2 : 1));
-    if (added) QCOMPARE(QString::fromStdString(f.Shares().back().path), path);
+    QCOMPARE(f.dialog.isVisible(), name.isEmpty());
+    QCOMPARE(f.Shares().size(), size_t(name.isEmpty() ? 1 : 2));
+    if (name.isEmpty()) return;
+    QCOMPARE(QString::fromStdString(f.Shares().back().path), tmp + stored);
+    QCOMPARE(QString::fromStdString(f.Shares().back().name), name);
+  }
+
+  // A typed name (or the one a Change opener set) survives a new path; an
+  // emptied name follows the path again.
+  void typedNameSurvivesAPathChange() {
+    DialogFixture f;
+    f.dialog.show();
+    QTest::keyClicks(f.dialog.ePath, QStringLiteral("/srv/Rock"));
+    Retype(f.dialog.eName, QStringLiteral("Songs"));
+    Retype(f.dialog.ePath, QStringLiteral("/srv/Jazz"));
+    QCOMPARE(f.dialog.eName->text(), QStringLiteral("Songs"));
+    Retype(f.dialog.eName, QString());
+    Retype(f.dialog.ePath, QStringLiteral("/srv/Blues"));
+    QCOMPARE(f.dialog.eName->text(), QStringLiteral("Blues"));
+
+    TfShares change(f.table);
+    change.ePath->setText(QStringLiteral("/srv/Rock"));
+    change.eName->setText(QStringLiteral("Tunes"));
+    change.show();
+    QTest::keyClick(change.ePath, Qt::Key_Backspace);
+    QCOMPARE(change.eName->text(), QStringLiteral("Tunes"));
   }
 
   void folderChooserFillsPathAndName() {
@@ -213,6 +250,24 @@ class ShareDialogTest : public QObject {
     QTest::mouseClick(f.dialog.bCancel, Qt::LeftButton);
     QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(f.Shares().size(), size_t(1));
+  }
+
+  // Enter is OK from the fields, Escape is Cancel.
+  void enterAndEscape() {
+    DialogFixture f;
+    f.dialog.show();
+    QTest::keyClicks(f.dialog.ePath, QString::fromStdString(f.Folder("video")));
+    QTest::keyClick(f.dialog.eName, Qt::Key_Return);
+    QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.Shares().size(), size_t(2));
+
+    TfShares other(f.table);
+    other.show();
+    QTest::keyClicks(other.ePath, QString::fromStdString(f.Folder("audio")));
+    QTest::keyClick(other.ePath, Qt::Key_Escape);
+    QVERIFY(!other.isVisible());
+    QCOMPARE(other.result(), int(QDialog::Rejected));
+    QCOMPARE(f.Shares().size(), size_t(2));
   }
 };
 

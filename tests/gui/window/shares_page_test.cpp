@@ -113,22 +113,36 @@ class SharesPageTest : public QObject {
 
   void selectionEnablesChangeAndDelete() {
     SharesFixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     QVERIFY(!f.page().sbChange->isEnabled());
     QVERIFY(!f.page().sbDelete->isEnabled());
     f.list().setFocus();
     ClickRow(f.list(), 1);
     QVERIFY(f.page().sbChange->isEnabled());
     QVERIFY(f.page().sbDelete->isEnabled());
-    // Leaving the list for another control drops the selection.
-    QTest::keyClick(&f.list(), Qt::Key_Tab);
-    QVERIFY(!f.list().hasFocus());
+    // Tab reaches the buttons, which act on the selection the list keeps.
+    for (QToolButton* next : {f.page().sbAdd, f.page().sbChange, f.page().sbDelete}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+      QCOMPARE(f.list().selectedItems().size(), 1);
+    }
+    // Leaving them for another control drops the selection.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(f.list().selectedItems().isEmpty());
     QVERIFY(!f.page().sbChange->isEnabled());
     QVERIFY(!f.page().sbDelete->isEnabled());
+    // The same from the list itself.
+    f.list().setFocus();
+    ClickRow(f.list(), 1);
+    f.page().sbAdd->setFocus();
+    f.window->bOK->setFocus(Qt::MouseFocusReason);
+    QVERIFY(f.list().selectedItems().isEmpty());
   }
 
   void afterARefillChangeAndDeleteDoNothing() {
     SharesFixture f;
+    f.list().setFocus();
     ClickRow(f.list(), 0);
     // A session drops a share whose folder is gone and asks for a refill.
     std::thread session([&f] {
@@ -138,10 +152,43 @@ class SharesPageTest : public QObject {
     session.join();
     QTRY_COMPARE(f.list().topLevelItemCount(), 2);
     QVERIFY(f.list().selectedItems().isEmpty());
-    QVERIFY(f.page().sbDelete->isEnabled());  // the refill leaves the buttons alone
-    QTest::mouseClick(f.page().sbDelete, Qt::LeftButton);
-    QTest::mouseClick(f.page().sbChange, Qt::LeftButton);  // would block in the dialog
+    QVERIFY(!f.page().sbChange->isEnabled());
+    QVERIFY(!f.page().sbDelete->isEnabled());
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_F2, Qt::Key_Return}) QTest::keyClick(&f.list(), key);  // Change would block in the dialog
     QCOMPARE(f.Names(), QStringList({"alpha", "Beta"}));
+    QVERIFY(f.window->isVisible());  // Enter on the list is not the window's OK
+  }
+
+  // Insert adds, Delete removes, F2 and Enter change the selected share.
+  void keysOnTheList_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");  // of the dialog that opens; empty: none
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << "Add share folder" << QStringList{"alpha", "Beta", "gamma"};
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << "" << QStringList{"alpha", "gamma"};
+    QTest::newRow("F2") << int(Qt::Key_F2) << "Change share folder" << QStringList{"alpha", "Beta", "gamma"};
+    QTest::newRow("Return") << int(Qt::Key_Return) << "Change share folder" << QStringList{"alpha", "Beta", "gamma"};
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << "Change share folder" << QStringList{"alpha", "Beta", "gamma"};
+  }
+
+  void keysOnTheList() {
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(QStringList, names);
+    SharesFixture f;
+    f.list().setFocus();
+    ClickRow(f.list(), 1);  // Beta
+    QString shown, name;
+    WhenShown<TfShares>(f.window.get(), [&](TfShares& dialog) {
+      shown = dialog.windowTitle();
+      name = dialog.eName->text();
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    QTest::keyClick(&f.list(), Qt::Key(key));
+    QCOMPARE(shown, title);
+    if (title.startsWith("Change")) QCOMPARE(name, QStringLiteral("Beta"));
+    QCOMPARE(f.Names(), names);
+    QVERIFY(f.window->isVisible());
   }
 
   void changeThenCancelRestoresTheShare() {
