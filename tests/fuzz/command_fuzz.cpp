@@ -2,7 +2,6 @@
 // the command word and hands on the rest unchanged; PORT's and REST's
 // parameters parse to what they say or are refused.
 #include <memory>
-#include <stdexcept>
 
 #include "ftp/commands.h"
 #include "ftp/configured_server.h"
