@@ -57,6 +57,17 @@
   X(Form, msgSettingsFolder, "Shares and settings")                                     \
   X(Form, msgLogFolder, "Log")                                                           \
   X(Form, msgDataFolder, "Language files and help")                                      \
+  X(Form, msgNetwork, "Network")                                                         \
+  X(Form, msgPort, "Port")                                                               \
+  X(Form, msgPortAutomatic, "21, or 2121 where 21 is not allowed")                       \
+  X(Form, msgPassivePorts, "Passive ports")                                              \
+  X(Form, msgPassivePortsAny, "any free port, or a range such as 50000-50100")           \
+  X(Form, msgExternalAddress, "External address")                                        \
+  X(Form, msgExternalAddressNone, "the router's public address or host name, if any")   \
+  X(Form, msgNetworkTakesEffect, "Changes take effect at the next start of the server (Stop, then Start).")\
+  X(Form, msgBadPort, "The port must be blank (21, or 2121 where 21 is not allowed) or a number from 1 to 65535.")\
+  X(Form, msgBadPassivePorts, "The passive ports must be blank (any port), one port, or a range such as 50000-50100, lower port first, of ports from 1 to 65535.")\
+  X(Form, msgBadExternalAddress, "The external address must be blank, an IPv4 address such as 203.0.113.5, or a host name such as ftp.example.org.")\
   X(Menu, msgTrayOptions, "Options")                                                     \
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \

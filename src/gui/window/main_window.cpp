@@ -136,6 +136,7 @@ void TfFTPServerMain::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   ApplyPageCaptions();
   tsOptions->ShowSettings(state_.config.Get(), StartsWithSession());
+  tsOptions->gbNetwork->ShowSettings(state_.textSettings.Get().Network);
   tsOptions->gbTls->ShowSettings(state_.textSettings.Get().Tls, FTPServer.TlsFingerprint());
   SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
   tsShares->FillSharesList();
@@ -151,6 +152,15 @@ void TfFTPServerMain::SelectPage(int page) {
 void TfFTPServerMain::lvConfigMenuChange() { pcConfigMenu->setCurrentIndex(lvConfigMenu->SelectedPage()); }
 
 void TfFTPServerMain::bOKClick() {
+  NetworkBox::Problem problem;
+  const std::optional<settings::NetworkSettings> network = tsOptions->gbNetwork->Read(problem);
+  if (!network) {  // nothing is stored: the window stays open on the box to mend
+    SelectPage(kOptionsPage);
+    TheDesktop().Warning(this, QText(texts::TextKey::msgExclamation), problem.text);
+    problem.box->setFocus();
+    problem.box->selectAll();
+    return;
+  }
   const texts::LanguageList& languages = texts::Languages();
   bool autostart = false;
   state_.config.Update([&](settings::FTPServerConfig& settings) {
@@ -162,7 +172,10 @@ void TfFTPServerMain::bOKClick() {
     platform::WriteAutostartEntry(platform::ExecutablePath());
   else
     platform::RemoveAutostartEntry();
-  state_.textSettings.Update([this](settings::TextSettings& s) { tsOptions->gbTls->StoreSettings(s.Tls); });
+  state_.textSettings.Update([&](settings::TextSettings& s) {
+    s.Network = *network;
+    tsOptions->gbTls->StoreSettings(s.Tls);
+  });
   state_.SaveConfig();
   ApplyTls();
   accept();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "platform/data_locations.h"
@@ -32,6 +33,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
       bBrowseLog(new QPushButton(QStringLiteral("..."), gbLogging)),
       bShowLog(new QPushButton(gbLogging)),
       bDeleteLog(new QPushButton(gbLogging)),
+      gbNetwork(new NetworkBox(this)),
       gbTls(new TlsBox(this)),
       config_(config),
       log_(activity_log) {
@@ -48,14 +50,24 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
   log->addWidget(bShowLog, 2, 0);
   log->addWidget(bDeleteLog, 2, 1);
   log->setColumnStretch(2, 1);
-  auto* page = new QVBoxLayout(this);
+  // The boxes scroll, so that the window keeps to small screens.
+  auto* content = new QWidget;
+  auto* page = new QVBoxLayout(content);
   page->setContentsMargins(10, 8, 10, 8);
   for (QCheckBox* box : {cbLoadAtWindowsStartup, cbRunSharedAtStartup, cbShowConnectBaloon, cbDeleteNotExistsShare})
     page->addWidget(box);
   page->addLayout(language);
   page->addWidget(gbLogging);
+  page->addWidget(gbNetwork);
   page->addWidget(gbTls);
   page->addStretch();
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->addWidget(scroll);
 
   connect(bBrowseLog, &QPushButton::clicked, this, &OptionsPage::bBrowseLogClick);
   connect(bShowLog, &QPushButton::clicked, this, &OptionsPage::bShowLogClick);
@@ -71,6 +83,7 @@ void OptionsPage::ApplyTexts() {
   cbLoggingToFile->setText(QText(texts::TextKey::msgLoggingToFile));
   bShowLog->setText(QText(texts::TextKey::msgShowLog));
   bDeleteLog->setText(QText(texts::TextKey::msgDeleteLog));
+  gbNetwork->ApplyTexts();
 }
 
 void OptionsPage::ShowSettings(const settings::FTPServerConfig& settings, bool autostart) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Options page: start with the session, the login balloon, dropping
-// shares whose folder is gone, the interface language and the log file.
+// shares whose folder is gone, the interface language, the log file, the
+// network and encryption.
 // The boxes only take effect when the window's OK copies them.
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "binding/activity_log.h"
+#include "gui/window/network_box.h"
 #include "gui/window/tls_box.h"
 #include "settings/guarded_config.h"
 
@@ -41,6 +43,7 @@ class OptionsPage : public QWidget {
   QPushButton* const bBrowseLog;
   QPushButton* const bShowLog;
   QPushButton* const bDeleteLog;
+  NetworkBox* const gbNetwork;
   TlsBox* const gbTls;
 
  private:

@@ -1,0 +1,64 @@
+#include "gui/window/network_box.h"
+
+#include <QFormLayout>
+
+#include "gui/qt_text.h"
+
+namespace gui {
+
+NetworkBox::NetworkBox(QWidget* parent)
+    : QGroupBox(parent),
+      lPort(new QLabel(this)),
+      ePort(new QLineEdit(this)),
+      lPassivePorts(new QLabel(this)),
+      ePassivePorts(new QLineEdit(this)),
+      lExternalAddress(new QLabel(this)),
+      eExternalAddress(new QLineEdit(this)),
+      lTakesEffect(new QLabel(this)) {
+  lTakesEffect->setWordWrap(true);
+  auto* layout = new QFormLayout(this);
+  layout->addRow(lPort, ePort);
+  layout->addRow(lPassivePorts, ePassivePorts);
+  layout->addRow(lExternalAddress, eExternalAddress);
+  layout->addRow(lTakesEffect);
+}
+
+void NetworkBox::ApplyTexts() {
+  setTitle(QText(texts::TextKey::msgNetwork));
+  lPort->setText(QText(texts::TextKey::msgPort));
+  ePort->setPlaceholderText(QText(texts::TextKey::msgPortAutomatic));
+  lPassivePorts->setText(QText(texts::TextKey::msgPassivePorts));
+  ePassivePorts->setPlaceholderText(QText(texts::TextKey::msgPassivePortsAny));
+  lExternalAddress->setText(QText(texts::TextKey::msgExternalAddress));
+  eExternalAddress->setPlaceholderText(QText(texts::TextKey::msgExternalAddressNone));
+  lTakesEffect->setText(QText(texts::TextKey::msgNetworkTakesEffect));
+}
+
+void NetworkBox::ShowSettings(const settings::NetworkSettings& network) {
+  ePort->setText(network.Port == 0 ? QString() : QString::number(network.Port));
+  ePassivePorts->setText(
+      QString::fromStdString(settings::FormatPassiveRange(network.PassivePortFirst, network.PassivePortLast)));
+  eExternalAddress->setText(QString::fromStdString(network.ExternalAddress));
+}
+
+std::optional<settings::NetworkSettings> NetworkBox::Read(Problem& problem) const {
+  const auto refuse = [&problem](QLineEdit* box, texts::TextKey text) {
+    problem = {box, QText(text)};
+    return std::nullopt;
+  };
+  settings::NetworkSettings network;
+  // Blank: the next start chooses, as on the first one.
+  const std::string port = ePort->text().trimmed().toStdString();
+  if (!port.empty() && !settings::CheckPort(port, network.Port).empty())
+    return refuse(ePort, texts::TextKey::msgBadPort);
+  if (!settings::CheckPassiveRange(ePassivePorts->text().trimmed().toStdString(), network.PassivePortFirst,
+                                   network.PassivePortLast)
+           .empty())
+    return refuse(ePassivePorts, texts::TextKey::msgBadPassivePorts);
+  network.ExternalAddress = eExternalAddress->text().trimmed().toStdString();
+  if (!settings::CheckExternalAddress(network.ExternalAddress).empty())
+    return refuse(eExternalAddress, texts::TextKey::msgBadExternalAddress);
+  return network;
+}
+
+}  // namespace gui

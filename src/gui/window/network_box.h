@@ -1,0 +1,40 @@
+#pragma once
+// The network box of the Options page: the port the server listens on, the
+// ports passive data connections may use, and the address announced to
+// clients outside the local networks. The server reads them when it starts,
+// so a change waits for the next Stop and Start, as the box says.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <optional>
+
+#include "settings/network_settings.h"
+
+namespace gui {
+
+class NetworkBox : public QGroupBox {
+ public:
+  explicit NetworkBox(QWidget* parent = nullptr);
+
+  void ApplyTexts();
+  void ShowSettings(const settings::NetworkSettings& network);
+
+  // A box whose value does not check out, and what the person is told.
+  struct Problem {
+    QLineEdit* box = nullptr;
+    QString text;
+  };
+  // The values of the boxes; nothing when one does not check out, which
+  // problem then names.
+  std::optional<settings::NetworkSettings> Read(Problem& problem) const;
+
+  QLabel* const lPort;
+  QLineEdit* const ePort;
+  QLabel* const lPassivePorts;
+  QLineEdit* const ePassivePorts;
+  QLabel* const lExternalAddress;
+  QLineEdit* const eExternalAddress;
+  QLabel* const lTakesEffect;
+};
+
+}  // namespace gui
