@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 #include "binding/file_system_binding.h"
 #include "binding/local_files.h"
@@ -18,15 +20,33 @@ namespace binding {
 
 namespace {
 
-constexpr char kNotTaken[] = "Requested file action not taken.";
+// The share lacks the right the command needs, or the path lies outside
+// every share.
+constexpr char kPermissionDenied[] = "Permission denied.";
 
-[[noreturn]] void NotTaken() { throw std::runtime_error(kNotTaken); }
+MappedPath Mapped(const shares::GuardedVirtualDIR& shares, const std::string& virtual_path, uint32_t flag) {
+  std::string path = virtual_path;
+  std::optional<MappedPath> mapped = MapVirtualPath(shares, path, flag);
+  if (!mapped) throw std::runtime_error(kPermissionDenied);
+  return std::move(*mapped);
+}
+
+// A failed system call, told with the client's own path and never the local one.
+[[noreturn]] void Failed(const std::string& virtual_path) {
+  throw std::runtime_error(virtual_path + ": " + std::generic_category().message(errno) + ".");
+}
 
 UploadMode ModeFor(const ftp::TFTPServerThread& session) {
   return session.CreateExclusive ? UploadMode::CreateNew : UploadMode::Existing;
 }
 
 }  // namespace
+
+NamedEntry FileSystemBinding::Removable(const std::string& virtual_path) const {
+  std::optional<NamedEntry> entry = RemovableEntry(Mapped(shares_, virtual_path, shares::VD_FULLCONTROL));
+  if (!entry) Failed(virtual_path);
+  return std::move(*entry);
+}
 
 void FileSystemBinding::FTPServerChangeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory) {
   if (VDirectory.empty()) VDirectory = "/";
@@ -35,62 +55,48 @@ void FileSystemBinding::FTPServerChangeDirectory(ftp::TFTPServerThread& ASender,
     std::string lookup = VDirectory;
     std::optional<MappedPath> mapped = MapVirtualPath(shares_, lookup, 0);
     if (!mapped || !platform::FolderExists(mapped->LocalPath) || !OpenInShare(*mapped, O_PATH | O_DIRECTORY).Valid())
-      NotTaken();
+      throw std::runtime_error("Requested file action not taken.");
   }
   Recorded(ASender, VDirectory);
 }
 
 void FileSystemBinding::FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
                                               std::unique_ptr<ftp::TStream>& VStream) {
-  std::string path = AFileName;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_READ);
-  if (!mapped) return;
-  std::unique_ptr<ftp::TStream> stream = OpenForDownload(*mapped);
-  Recorded(ASender, path);
-  VStream = Watched(ASender, path, false, std::move(stream));
+  std::unique_ptr<ftp::TStream> stream = OpenForDownload(Mapped(shares_, AFileName, shares::VD_READ), AFileName);
+  Recorded(ASender, AFileName);
+  VStream = Watched(ASender, AFileName, false, std::move(stream));
 }
 
-void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
-                                           bool, std::unique_ptr<ftp::TStream>& VStream) {
-  std::string path = AFileName;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  if (!mapped) return;
-  std::unique_ptr<ftp::TStream> stream = OpenForUpload(*mapped, ModeFor(ASender));
-  Recorded(ASender, path);
-  stream = Watched(ASender, path, true, std::move(stream));
-  VStream = std::move(stream);
+void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName, bool,
+                                           std::unique_ptr<ftp::TStream>& VStream) {
+  std::unique_ptr<ftp::TStream> stream =
+      OpenForUpload(Mapped(shares_, AFileName, shares::VD_FULLCONTROL), AFileName, ModeFor(ASender));
+  Recorded(ASender, AFileName);
+  VStream = Watched(ASender, AFileName, true, std::move(stream));
 }
 
-void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread& ASender, const std::string& APathName) {
-  std::optional<NamedEntry> entry = EntryOfTyped(ASender, APathName);
-  if (!entry || ::unlinkat(entry->folder.Get(), entry->name.c_str(), 0) != 0) NotTaken();
+void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread&, const std::string& APathName) {
+  const NamedEntry entry = Removable(APathName);
+  if (::unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0) Failed(APathName);
 }
 
-void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread& ASender, const std::string& ARenameFromFile,
+void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread&, const std::string& ARenameFromFile,
                                             const std::string& ARenameToFile) {
-  std::string reply = "550 Permission denided!";
-  std::optional<NamedEntry> to = EntryOfTyped(ASender, ARenameToFile);
-  // Without RNFR the source would be the working folder itself.
-  std::optional<NamedEntry> from = ARenameFromFile.empty() ? std::nullopt : EntryOfTyped(ASender, ARenameFromFile);
+  const NamedEntry from = Removable(ARenameFromFile);
+  const NamedEntry to = Removable(ARenameToFile);
   // RENAME_NOREPLACE: the rename fails when the target exists.
-  if (to && from &&
-      ::renameat2(from->folder.Get(), from->name.c_str(), to->folder.Get(), to->name.c_str(), RENAME_NOREPLACE) == 0)
-    reply = "250 Rename OK";
-  ASender.Connection().WriteRaw(reply);  // the engine's bare 250 ends the line
+  if (::renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(), RENAME_NOREPLACE) != 0)
+    Failed(errno == EEXIST ? ARenameToFile : ARenameFromFile);
 }
 
 void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
-  std::string path = VDirectory;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  std::optional<NamedEntry> entry = mapped ? EntryInShare(*mapped) : std::nullopt;
-  if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) NotTaken();
+  std::optional<NamedEntry> entry = EntryInShare(Mapped(shares_, VDirectory, shares::VD_FULLCONTROL));
+  if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) Failed(VDirectory);
 }
 
 void FileSystemBinding::FTPServerRemoveDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
-  std::string path = VDirectory;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_FULLCONTROL);
-  std::optional<NamedEntry> entry = mapped ? RemovableEntry(*mapped) : std::nullopt;
-  if (!entry || ::unlinkat(entry->folder.Get(), entry->name.c_str(), AT_REMOVEDIR) != 0) NotTaken();
+  const NamedEntry entry = Removable(VDirectory);
+  if (::unlinkat(entry.folder.Get(), entry.name.c_str(), AT_REMOVEDIR) != 0) Failed(VDirectory);
 }
 
 void FileSystemBinding::FTPServerGetFileSize(ftp::TFTPServerThread&, const std::string& AFilename,

@@ -48,17 +48,6 @@ std::unique_ptr<ftp::TStream> FileSystemBinding::Watched(ftp::TFTPServerThread& 
                                          });
 }
 
-std::optional<NamedEntry> FileSystemBinding::EntryOfTyped(ftp::TFTPServerThread& session, const std::string& typed) {
-  // An absolute argument names its own path; joining it to the working
-  // directory would act on another file than the client named.
-  std::optional<MappedPath> mapped =
-      typed.starts_with('/') ? MapVirtualPath(shares_, typed, typed, shares::VD_FULLCONTROL)
-                             : MapVirtualPath(shares_, session.WorkingDir, session.WorkingDir + "/" + typed,
-                                              shares::VD_FULLCONTROL);
-  if (!mapped) return std::nullopt;
-  return RemovableEntry(*mapped);
-}
-
 std::optional<NamedEntry> FileSystemBinding::RemovableEntry(const MappedPath& mapped) const {
   std::optional<NamedEntry> entry = EntryInShare(mapped);
   struct stat target {};
@@ -72,8 +61,10 @@ std::optional<NamedEntry> FileSystemBinding::RemovableEntry(const MappedPath& ma
   });
   for (const std::string& folder : folders) {
     struct stat share {};
-    if (::stat(folder.c_str(), &share) == 0 && share.st_dev == target.st_dev && share.st_ino == target.st_ino)
+    if (::stat(folder.c_str(), &share) == 0 && share.st_dev == target.st_dev && share.st_ino == target.st_ino) {
+      errno = EPERM;  // what the client is told
       return std::nullopt;
+    }
   }
   return entry;
 }

@@ -57,12 +57,11 @@ class FileSystemBinding {
  private:
   void RootListing(ftp::TFTPListItems& listing);
   void FolderListing(std::string path, ftp::TFTPListItems& listing);
-  // The entry an argument names as typed (DELE, RNFR, RNTO): relative ones
-  // are looked up through the working directory. See RemovableEntry.
-  std::optional<NamedEntry> EntryOfTyped(ftp::TFTPServerThread& session, const std::string& typed);
   // The entry of a path that a client may remove, rename or replace: never
-  // the folder of any share, nor anything outside the share.
+  // the folder of any share, nor anything outside the share; errno tells why not.
   std::optional<NamedEntry> RemovableEntry(const MappedPath& mapped) const;
+  // The same for a client's path; throws, naming that path, when refused.
+  NamedEntry Removable(const std::string& virtual_path) const;
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
   // The stream of a transfer, counted for the connection table.
   std::unique_ptr<ftp::TStream> Watched(ftp::TFTPServerThread& session, const std::string& path, bool upload,

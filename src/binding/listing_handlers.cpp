@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "binding/file_system_binding.h"
@@ -38,6 +41,18 @@ double ToDateTime(const shares::SystemTime& t) {
   return ftp::EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute) + t.Second / 86400.0;
 }
 
+// A folder that cannot be read is an error the client hears of; one that
+// is not there lists as empty.
+[[noreturn]] void Unreadable() {
+  throw std::runtime_error(std::generic_category().message(errno) + ".");
+}
+
+bool Missing() { return errno == ENOENT || errno == ENOTDIR; }
+
+Entry EntryOf(const std::string& name, const struct stat& st) {
+  return {name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size), ftp::DateTimeFromTime(st.st_mtime)};
+}
+
 // What an entry of the folder open as dir shows: a link shows what it leads
 // to, when that lies in the share (folder is the path of dir below the share's
 // folder); nothing for a link that leads out or nowhere.
@@ -56,7 +71,10 @@ std::vector<Entry> Enumerate(const std::string& share, const std::string& folder
   platform::UniqueFd fd = OpenInShare(share, folder, O_RDONLY | O_DIRECTORY);
   // Closed on every path out, a throwing push_back included.
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(fd.Valid() ? ::fdopendir(fd.Get()) : nullptr, ::closedir);
-  if (!dir) return entries;
+  if (!dir) {
+    if (Missing()) return entries;
+    Unreadable();
+  }
   fd.Release();  // the stream owns it now
   while (dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
@@ -65,22 +83,38 @@ std::vector<Entry> Enumerate(const std::string& share, const std::string& folder
     if (!platform::WildcardMatchNoCase(name, pattern)) continue;
     struct stat st {};
     if (!StatEntry(dir.get(), *d, share, folder, st)) continue;
-    entries.push_back({name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size),
-                       ftp::DateTimeFromTime(st.st_mtime)});
+    entries.push_back(EntryOf(name, st));
   }
   return entries;
+}
+
+// What a listing path names: the content of a folder, a single file, or,
+// when its last component holds "*" or "?", the entries that pattern matches.
+std::vector<Entry> ListLocal(const MappedPath& mapped, bool show_hidden) {
+  const std::string& in_share = mapped.InShare;
+  const std::size_t slash = in_share.rfind('/');
+  const std::string name = slash == std::string::npos ? in_share : in_share.substr(slash + 1);
+  const std::string holder = slash == std::string::npos ? std::string() : in_share.substr(0, slash);
+  if (name.find_first_of("*?") != std::string::npos) return Enumerate(mapped.ShareFolder, holder, name, show_hidden);
+  const platform::UniqueFd target = OpenInShare(mapped, O_PATH);
+  struct stat st {};
+  if (!target.Valid() || ::fstat(target.Get(), &st) != 0) {
+    if (Missing()) return {};
+    Unreadable();
+  }
+  if (S_ISDIR(st.st_mode)) return Enumerate(mapped.ShareFolder, in_share, "*", show_hidden);
+  if (name.starts_with('.') && !show_hidden) return {};
+  return {EntryOf(name, st)};
 }
 
 }  // namespace
 
 void FileSystemBinding::FTPServerListDirectory(ftp::TFTPServerThread&, const std::string& APath,
                                                ftp::TFTPListItems& ADirectoryListing) {
-  std::string path = APath;
-  shares::VirtualDIR::StripListOption(path);
-  if (path == "/")
+  if (APath == "/")
     RootListing(ADirectoryListing);
   else
-    FolderListing(path, ADirectoryListing);
+    FolderListing(APath, ADirectoryListing);
 }
 
 void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
@@ -117,12 +151,7 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
 void FileSystemBinding::FolderListing(std::string path, ftp::TFTPListItems& listing) {
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
-  // The folder holding the last component, and entries beginning with it.
-  const std::string& inShare = mapped->InShare;
-  const std::size_t slash = inShare.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : inShare.substr(0, slash);
-  const std::string pattern = inShare.substr(slash == std::string::npos ? 0 : slash + 1) + "*";
-  for (const Entry& e : Enumerate(mapped->ShareFolder, folder, pattern, config_.Get().ShowHiddenFiles))
+  for (const Entry& e : ListLocal(*mapped, config_.Get().ShowHiddenFiles))
     AddEntry(listing, e, mapped->Permissions);
 }
 

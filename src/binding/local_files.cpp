@@ -38,20 +38,20 @@ platform::UniqueFd Lock(platform::UniqueFd fd, int operation) {
 
 }  // namespace
 
-std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file) {
+std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file, const std::string& shown) {
   platform::UniqueFd fd = Lock(OpenRegular(file, O_RDONLY), LOCK_SH);
-  if (!fd.Valid()) throw std::runtime_error("Cannot open file " + file.LocalPath);
-  return std::make_unique<ftp::TFileStream>(std::move(fd), file.LocalPath);
+  if (!fd.Valid()) throw std::runtime_error("Cannot open file " + shown);
+  return std::make_unique<ftp::TFileStream>(std::move(fd), shown);
 }
 
-std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, UploadMode mode) {
+std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, const std::string& shown, UploadMode mode) {
   // Never O_TRUNC: a file that another transfer holds must stay untouched.
   const int flags = O_RDWR | O_CREAT | (mode == UploadMode::CreateNew ? O_EXCL : 0);
   platform::UniqueFd opened = OpenRegular(file, flags);
-  if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(file.LocalPath);
+  if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(shown);
   platform::UniqueFd fd = Lock(std::move(opened), LOCK_EX);
-  if (!fd.Valid()) throw std::runtime_error("Cannot create file " + file.LocalPath);
-  return std::make_unique<ftp::TFileStream>(std::move(fd), file.LocalPath);
+  if (!fd.Valid()) throw std::runtime_error("Cannot create file " + shown);
+  return std::make_unique<ftp::TFileStream>(std::move(fd), shown);
 }
 
 int64_t LocalFileSize(const MappedPath& file) {

@@ -12,9 +12,12 @@
 
 namespace binding {
 
-// Throws "Cannot open file <path>" when the file cannot be read or is being
+// Errors name the file by `shown`, the client's path: a reply must never
+// show where the server keeps its files.
+
+// Throws "Cannot open file <shown>" when the file cannot be read or is being
 // written.
-std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file);
+std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file, const std::string& shown);
 
 // The file is never emptied here: the engine does that once the data
 // connection is open.
@@ -23,9 +26,9 @@ enum class UploadMode {
   CreateNew,  // STOU: throws ftp::NameClash when the name exists
 };
 
-// Throws "Cannot create file <path>" when the file cannot be created or
+// Throws "Cannot create file <shown>" when the file cannot be created or
 // opened, or is in use by another transfer.
-std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, UploadMode mode);
+std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, const std::string& shown, UploadMode mode);
 
 // The size of a regular file; -1 for anything else (a folder, a FIFO, a
 // device) or a file that cannot be reached.

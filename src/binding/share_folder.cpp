@@ -56,15 +56,20 @@ platform::UniqueFd OpenInShare(const std::string& shareFolder, const std::string
   platform::UniqueFd fd = platform::OpenBeneath(share.Get(), path, flags, mode);
   if (fd.Valid() || errno != EXDEV) return fd;
   std::optional<std::string> respelled = SpelledWithoutLinks(shareFolder, path);
-  if (!respelled) return {};
-  return platform::OpenBeneath(share.Get(), *respelled, flags, mode);
+  if (respelled) fd = platform::OpenBeneath(share.Get(), *respelled, flags, mode);
+  // A path that leads out of the share is refused as one the client may not reach.
+  if (!respelled || (!fd.Valid() && errno == EXDEV)) errno = EACCES;
+  return fd;
 }
 
 std::optional<NamedEntry> EntryInShare(const MappedPath& mapped) {
   const std::string path = Trimmed(mapped.InShare);
   const std::size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  if (name.empty() || name == "." || name == "..") {
+    errno = EPERM;  // what the client is told
+    return std::nullopt;
+  }
   const std::string holder = slash == std::string::npos ? std::string() : path.substr(0, slash);
   platform::UniqueFd folder = OpenInShare(mapped.ShareFolder, holder, O_PATH | O_DIRECTORY);
   if (!folder.Valid()) return std::nullopt;

@@ -39,13 +39,4 @@ std::optional<MappedPath> MapVirtualPath(const shares::GuardedVirtualDIR& shares
   });
 }
 
-std::optional<MappedPath> MapVirtualPath(const shares::GuardedVirtualDIR& shares, std::string_view workingDir,
-                                         std::string_view targetPath, uint32_t requiredFlag) {
-  return shares.View([&](const shares::VirtualDIR& table) {
-    std::string lookup(workingDir);
-    int index = table.FindByVirtualPath(lookup);
-    return MapInShare(table, index, targetPath, requiredFlag);
-  });
-}
-
 }  // namespace binding

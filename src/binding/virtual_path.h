@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "shares/guarded_virtual_dir.h"
 
@@ -18,20 +17,11 @@ struct MappedPath {
   std::string InShare;      // the path below ShareFolder; "" for the folder itself
 };
 
-// Both forms find the share through a lookup path and map a target path.
 // Refused (nothing) when no share is found, the share lacks requiredFlag (0
 // asks for none), the target does not lie in that same share, or the target,
 // split at "/" and at "\", holds a ".." component. The lookup, the tests and
 // the join run under the table's lock as one unit.
-
-// The usual case, lookup and target being one path: a trailing list option
-// is cut off path, which the caller goes on with.
 std::optional<MappedPath> MapVirtualPath(const shares::GuardedVirtualDIR& shares, std::string& path,
                                          uint32_t requiredFlag);
-
-// DELE and RNTO: the share is looked up through the working directory (left
-// as it is), the target is the working directory joined with the argument.
-std::optional<MappedPath> MapVirtualPath(const shares::GuardedVirtualDIR& shares, std::string_view workingDir,
-                                         std::string_view targetPath, uint32_t requiredFlag);
 
 }  // namespace binding

@@ -21,23 +21,30 @@ bool DataPortAllowed(int64_t port) { return port >= 1024 && port <= 65535; }
 
 namespace {
 
-// A malformed number ends the session, as any error without a reply code.
-int64_t RequireDecimal(const std::string& text) {
-  int64_t value;
-  if (!ParseDecimal(text, value)) throw std::invalid_argument("'" + text + "' is not a valid integer value");
-  return value;
+// The fields of PORT's "h1,h2,h3,h4,p1,p2": six decimal bytes.
+bool ParsePortFields(const std::string& text, int64_t (&fields)[6]) {
+  std::size_t start = 0;
+  for (int i = 0; i < 6; ++i) {
+    const std::size_t comma = i < 5 ? text.find(',', start) : text.size();
+    if (comma == std::string::npos) return false;
+    if (!ParseDecimal(text.substr(start, comma - start), fields[i]) || fields[i] > 255) return false;
+    start = comma + 1;
+  }
+  return true;
 }
 
 void Successful(TCommand& cmd, int code = kCommandOk) {
   cmd.Reply.SetReply(code, Fill(text::kCommandSuccessful, cmd.CommandHandler->Command));
 }
 
-// TYPE, MODE and STRU: one character, recorded when it is one of `known`.
-void SetParameter(TCommand& cmd, char& field, const char* known, const char* reply) {
-  if (cmd.UnparsedParams.size() != 1) return;  // no reply at all
-  const char c = platform::UpperAscii(cmd.UnparsedParams[0]);
-  if (std::string(known).find(c) != std::string::npos) field = c;
-  cmd.Reply.SetReply(kCommandOk, Fill(reply, std::string(1, c)));
+// TYPE, MODE and STRU: one letter, taken only when it is one of `known`, the
+// values the engine carries out; anything else is refused, never ignored.
+void SetParameter(TCommand& cmd, const std::string& value, char& field, const char* known, const char* reply) {
+  if (value.empty()) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
+  if (value.size() != 1 || std::string(known).find(value[0]) == std::string::npos)
+    return cmd.Reply.SetReply(kParameterNotImplemented, text::kParameterNotImplemented);
+  field = value[0];
+  cmd.Reply.SetReply(kCommandOk, Fill(reply, value));
 }
 
 // After EPSV ALL only EPSV may set up data connections; PORT and PASV
@@ -141,18 +148,11 @@ void CommandEPSV(TCommand& cmd) {
 }
 
 std::optional<Endpoint> ParsePortArgument(const std::string& params) {
-  std::vector<std::string> fields;
-  std::string rest = params;
-  for (int i = 0; i < 5; ++i) {
-    auto comma = rest.find(',');
-    fields.push_back(rest.substr(0, comma));
-    rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-  }
-  const int64_t high = RequireDecimal(fields[4]);
-  const int64_t low = RequireDecimal(rest);
-  if (high > 255 || low > 255) return std::nullopt;
-  return Endpoint{fields[0] + "." + fields[1] + "." + fields[2] + "." + fields[3],
-                  static_cast<uint16_t>(high * 256 + low)};
+  int64_t f[6];
+  if (!ParsePortFields(params, f)) return std::nullopt;
+  return Endpoint{std::to_string(f[0]) + "." + std::to_string(f[1]) + "." + std::to_string(f[2]) + "." +
+                      std::to_string(f[3]),
+                  static_cast<uint16_t>(f[4] * 256 + f[5])};
 }
 
 void CommandPORT(TCommand& cmd) {
@@ -160,7 +160,8 @@ void CommandPORT(TCommand& cmd) {
   if (!DataSetupAllowed(cmd, false)) return;
   s.PassiveMode = false;
   const std::optional<Endpoint> target = ParsePortArgument(cmd.UnparsedParams);
-  if (!target || target->address != s.Connection().Peer().address) {
+  if (!target) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kIllegalPort);
+  if (target->address != s.Connection().Peer().address) {
     // Never connect anywhere but back to the client itself.
     cmd.Reply.SetReply(kSyntaxError, text::kIllegalPort);
     return;
@@ -181,9 +182,19 @@ void CommandPASV(TCommand& cmd) {
   cmd.Reply.SetReply(kEnteringPassive, Fill(text::kEnteringPassive, address));
 }
 
-void CommandTYPE(TCommand& cmd) { SetParameter(cmd, cmd.Session().TransferType, "AI", "Type set to %s."); }
-void CommandMODE(TCommand& cmd) { SetParameter(cmd, cmd.Session().TransferMode, "BCS", "Mode set to %s."); }
-void CommandSTRU(TCommand& cmd) { SetParameter(cmd, cmd.Session().FileStructure, "FRP", "Structure set to %s."); }
+void CommandTYPE(TCommand& cmd) {
+  // "A N" is ASCII, non-print; "L 8" is bytes of eight bits, that is image.
+  std::string type = platform::UpperAscii(cmd.UnparsedParams);
+  if (type == "A N") type = "A";
+  if (type == "L 8") type = "I";
+  SetParameter(cmd, type, cmd.Session().TransferType, "AI", "Type set to %s.");
+}
+void CommandMODE(TCommand& cmd) {
+  SetParameter(cmd, platform::UpperAscii(cmd.UnparsedParams), cmd.Session().TransferMode, "S", "Mode set to %s.");
+}
+void CommandSTRU(TCommand& cmd) {
+  SetParameter(cmd, platform::UpperAscii(cmd.UnparsedParams), cmd.Session().FileStructure, "F", "Structure set to %s.");
+}
 
 void CommandREST(TCommand& cmd) {
   int64_t offset;

@@ -83,9 +83,8 @@ bool DataPortAllowed(int64_t port);
 bool ParseDecimal(const std::string& text, int64_t& value);
 
 // PORT's argument "h1,h2,h3,h4,p1,p2": the host (the first four fields
-// joined with ".") and the port p1 * 256 + p2. Throws when p1 or p2 is not
-// a decimal number (the error ends the session); nothing when one of them
-// exceeds 255.
+// joined with ".") and the port p1 * 256 + p2; nothing unless all six
+// fields are decimal numbers up to 255.
 std::optional<Endpoint> ParsePortArgument(const std::string& params);
 
 }  // namespace ftp

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include "ftp/control_connection.h"
@@ -155,14 +156,28 @@ void TDataChannelThread::StartWorker() {
   worker_ = std::thread([this] { Run(); });
 }
 
+namespace {
+// A full disk or a size limit gets its own reply; a client may then retry
+// elsewhere instead of taking it for a broken connection.
+TRFCReply StorageReply(const std::error_code& error) {
+  if (error == std::errc::no_space_on_device) return {kInsufficientStorage, text::kInsufficientStorage};
+  if (error == std::errc::file_too_large || error.value() == EDQUOT) return {kExceededStorage, text::kExceededStorage};
+  return {};
+}
+}  // namespace
+
 void TDataChannelThread::Run() {
   bool ok = true;
+  TRFCReply storage;
   try {
     Transfer();
+  } catch (const std::system_error& e) {
+    ok = false;
+    storage = StorageReply(e.code());
   } catch (const std::exception&) {
     ok = false;
   }
-  EndTransfer(ok);
+  EndTransfer(ok, storage);
 }
 
 void TDataChannelThread::Transfer() {
@@ -186,7 +201,7 @@ void TDataChannelThread::SendStream() {
     const int64_t end = stream_->Size();
     while (position < end) {
       if (data_->SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
-        break;  // the file shrank meanwhile
+        throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
       stream_->SetPosition(position);  // so that whoever watches the stream sees the progress
     }
     return;
@@ -212,7 +227,7 @@ void TDataChannelThread::ReceiveStream() {
 
 void TDataChannelThread::SendListing() { data_->SendAll(listing_.data(), listing_.size()); }
 
-void TDataChannelThread::EndTransfer(bool ok) {
+void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) {
   if (!ok && stream_ && Direction == TDirection::Receive) {
     // Keep what arrived, but drop padding that ALLO added beyond it.
     try {
@@ -228,7 +243,8 @@ void TDataChannelThread::EndTransfer(bool ok) {
   std::lock_guard lock(state_lock_);
   data_.reset();
   try {
-    if (control_.Connected()) control_.WriteReply(ok ? SuccessReply : FailureReply);
+    if (control_.Connected())
+      control_.WriteReply(ok ? SuccessReply : storage_failure.Exists() ? storage_failure : FailureReply);
   } catch (const std::exception& e) {
     if (control_.Connected() && OnWorkerError) OnWorkerError(e);
   }

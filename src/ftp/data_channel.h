@@ -90,7 +90,8 @@ class TDataChannelThread {
   void SendStream();
   void ReceiveStream();
   void SendListing();
-  void EndTransfer(bool ok);
+  // storage_failure, when it exists, answers a failure instead of FailureReply.
+  void EndTransfer(bool ok, const TRFCReply& storage_failure = {});
 
   TControlConnection& control_;
   const bool passive_;

@@ -1,5 +1,7 @@
 // Working directory, folders, deletion, renaming and sizes: each raises its
 // event and answers by the event's outcome.
+#include <utility>
+
 #include "ftp/commands.h"
 #include "ftp/path.h"
 #include "ftp/reply_codes.h"
@@ -12,6 +14,10 @@ namespace {
 
 char DirectoryDelimiter(const TFTPServer& server) {
   return server.EmulateSystem() == TFTPSystems::ftpsDOS ? '\\' : '/';
+}
+
+std::string Resolved(const TCommand& cmd) {
+  return ResolveFtpPath(cmd.Session().WorkingDir, cmd.UnparsedParams, '/');
 }
 
 // CWD and CDUP: the handler may change the path it is given.
@@ -33,9 +39,16 @@ void FolderCommand(TCommand& cmd, const decltype(TFTPServerEvents::OnMakeDirecto
                    int success_code) {
   TFTPServerThread& s = cmd.Session();
   if (!event) return EventNotSet(cmd, word);
-  std::string path = ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/');
+  std::string path = Resolved(cmd);
   event(s, path);
   cmd.Reply.SetReply(success_code, text::kFileActionOkCompleted);
+}
+
+// RFC 959: a quote inside the quoted directory name is doubled.
+std::string WorkingDirReply(const TFTPServerThread& s) {
+  std::string quoted;
+  for (char c : s.WorkingDir) quoted += c == '"' ? std::string(2, c) : std::string(1, c);
+  return Fill(text::kIsWorkingDirectory, quoted);
 }
 
 }  // namespace
@@ -47,11 +60,11 @@ void CommandCWD(TCommand& cmd) {
 
 void CommandCDUP(TCommand& cmd) {
   if (ChangeDirectory(cmd, ".."))
-    cmd.Reply.SetReply(kDirectoryStatus, Fill(text::kIsWorkingDirectory, cmd.Session().WorkingDir));
+    cmd.Reply.SetReply(kDirectoryStatus, WorkingDirReply(cmd.Session()));
 }
 
 void CommandPWD(TCommand& cmd) {
-  cmd.Reply.SetReply(kPathCreated, Fill(text::kIsWorkingDirectory, cmd.Session().WorkingDir));
+  cmd.Reply.SetReply(kPathCreated, WorkingDirReply(cmd.Session()));
 }
 
 void CommandMKD(TCommand& cmd) {
@@ -65,28 +78,32 @@ void CommandRMD(TCommand& cmd) {
 void CommandDELE(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   if (!s.Server().OnDeleteFile) return cmd.Reply.SetReply(kActionNotTaken, text::kActionNotTaken);
-  s.Server().OnDeleteFile(s, cmd.UnparsedParams);
+  s.Server().OnDeleteFile(s, Resolved(cmd));
   cmd.Reply.SetReply(kFileActionOk, text::kFileActionOkCompleted);
 }
 
 void CommandRNFR(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (s.Server().OnRenameFile) s.RenameSource = cmd.UnparsedParams;
+  if (s.Server().OnRenameFile) s.RenameSource = Resolved(cmd);
   cmd.Reply.SetReply(kPendingFurtherInfo, text::kPendingFurtherInfo);
 }
 
+// The handler raises an error, which answers 550 with its text, when the
+// rename fails.
 void CommandRNTO(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   if (!s.Server().OnRenameFile) return cmd.Reply.SetReply(kActionNotTaken, text::kActionNotTaken);
-  s.Server().OnRenameFile(s, s.RenameSource, cmd.UnparsedParams);
-  cmd.Reply.SetReply(kFileActionOk, "");  // the handler wrote its own text
+  const std::string from = std::exchange(s.RenameSource, std::string());
+  if (from.empty()) return cmd.Reply.SetReply(kBadSequence, text::kBadSequence);
+  s.Server().OnRenameFile(s, from, Resolved(cmd));
+  cmd.Reply.SetReply(kFileActionOk, text::kFileActionOkCompleted);
 }
 
 void CommandSIZE(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   if (!s.Server().OnGetFileSize) return EventNotSet(cmd, "SIZE");
   int64_t size = -1;
-  s.Server().OnGetFileSize(s, ResolveFtpPath(s.WorkingDir, cmd.UnparsedParams, '/'), size);
+  s.Server().OnGetFileSize(s, Resolved(cmd), size);
   if (size < 0)
     cmd.Reply.SetReply(kActionNotTaken, text::kLocalError);
   else

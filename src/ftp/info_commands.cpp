@@ -20,8 +20,11 @@ void CommandSITE(TCommand& cmd) {
     case TFTPSystems::ftpsDOS: style = "MS-DOS"; break;
     case TFTPSystems::ftpsUNIX: style = "UNIX"; break;
     case TFTPSystems::ftpsVAX: style = "VAX/VMS"; break;
-    case TFTPSystems::ftpsOther: return;  // nothing is sent
+    case TFTPSystems::ftpsOther: break;
   }
+  // Anything else (CHMOD, UTIME, ...) must not look as if it had worked.
+  if (p != "DIRSTYLE" || !style)
+    return cmd.Reply.SetReply(kNotImplemented, Fill(text::kCommandNotImplemented, "SITE " + cmd.UnparsedParams));
   cmd.Reply.SetReply(kHelp, Fill("%s directory structure.", style));
 }
 

@@ -113,10 +113,12 @@ std::string UnixLine(TFTPListItem& item, const TCalendarDay& today) {
   line += "   1 " + Pad(item.Owner, 8) + ' ' + Pad(item.Group, 8) + ' ' +
           Pad(std::to_string(item.ByteSize), 8);
   line += std::string(" ") + kMonthNames[when.month - 1] + ' ' + TwoDigits(when.day);
+  // As ls -l: the time, or the year right-aligned in the same five places,
+  // so that every parser finds the name after exactly one blank.
   if (IsRecent(when, today))
     line += ' ' + TwoDigits(when.hour) + ':' + TwoDigits(when.minute);
   else
-    line += ' ' + Pad(std::to_string(when.year), 4, '0') + ' ';
+    line += ' ' + Pad(Pad(std::to_string(when.year), 4, '0'), 5);
   return line + ' ' + item.EntryName;
 }
 

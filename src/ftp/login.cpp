@@ -61,8 +61,7 @@ bool RequireLogin(TCommand& cmd) {
     return false;
   }
   if (s.TransferRunning()) {
-    const std::string& word = cmd.CommandHandler->Command;
-    return word == "ABOR" || word == kTelnetAbort;
+    return cmd.CommandHandler->Command == "ABOR";
   }
   return true;
 }

@@ -1,38 +1,43 @@
 #include "ftp/path.h"
 
+#include <vector>
+
 namespace ftp {
 
-namespace {
-void DropLastComponent(std::string& result, char d) {
-  if (!result.empty()) result.pop_back();  // its delimiter
-  while (!result.empty() && result.back() != d) result.pop_back();
-}
-}  // namespace
-
 std::string ResolveFtpPath(const std::string& base, const std::string& arg, char d) {
-  if (!arg.empty() && arg.front() == d) return arg;
-  const bool keep_trailing = arg.empty() || arg.back() == d;
-  std::string s = base;
-  if (!s.empty() && s.back() != d) s += d;
-  s += arg;
-
-  std::string result;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == d) {
-      if (i == 0)
-        result = std::string(1, d);
-      else if (result.empty() || result.back() != d)
-        result += d;
-    } else if (c == '.' && !result.empty() && result.back() == d && i + 1 < s.size() && s[i + 1] == '.') {
-      DropLastComponent(result, d);
-      ++i;  // the second dot
-    } else {
-      result += c;
+  const std::string joined = !arg.empty() && arg.front() == d ? arg : base + d + arg;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = joined.find(d, start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string part = joined.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
     }
+    start = end + 1;
   }
-  if (result.size() > 1 && result.back() == d && !keep_trailing) result.pop_back();
-  return result;
+  std::string result;
+  for (const std::string& part : parts) result += d + part;
+  return result.empty() ? std::string(1, d) : result;
+}
+
+std::string DropListOptions(const std::string& params) {
+  std::size_t at = 0;
+  while (at < params.size() && params[at] == '-') {
+    at = params.find(' ', at);
+    if (at == std::string::npos) return {};
+    at = params.find_first_not_of(' ', at);
+    if (at == std::string::npos) return {};
+  }
+  return params.substr(at);
+}
+
+std::string& StripListOption(std::string& path) {
+  if (path.size() > 3 && path.ends_with("-la")) path.resize(path.size() - 3);
+  return path;
 }
 
 }  // namespace ftp

@@ -28,6 +28,7 @@ enum ReplyCode : int {
   kServiceNotAvailable = 421,
   kCantOpenDataConnection = 425,
   kTransferAborted = 426,
+  kInsufficientStorage = 452,
   kSyntaxError = 500,
   kSyntaxErrorInParameters = 501,
   kNotImplemented = 502,
@@ -38,10 +39,9 @@ enum ReplyCode : int {
   kRequestDenied = 534,
   kProtectionLevelNotSupported = 536,
   kActionNotTaken = 550,
+  kExceededStorage = 552,
+  kRestartBeyondEnd = 554,
 };
-
-// ABOR as sent after the Telnet "interrupt process" sequence.
-inline constexpr char kTelnetAbort[] = "\xFF\xF4\xFF\xFF" "ABOR";
 
 namespace text {
 inline constexpr char kGreeting[] = "Ambrel FTP Server v1.30b ready.";
@@ -78,6 +78,12 @@ inline constexpr char kUseProtocols[] = "Network protocol not supported, use (1,
 inline constexpr char kUseProtocol[] = "Network protocol not supported, use (%s).";
 inline constexpr char kUseExtendedCommands[] = "This is an IPv6 connection: use EPSV or EPRT.";
 inline constexpr char kEpsvAllInEffect[] = "EPSV ALL was sent: only EPSV sets up data connections.";
+inline constexpr char kParameterNotImplemented[] = "Command not implemented for that parameter.";
+inline constexpr char kBadSequence[] = "Bad sequence of commands.";
+inline constexpr char kRestartBeyondEnd[] = "Restart position beyond the end of the file.";
+inline constexpr char kInsufficientStorage[] = "Insufficient storage space.";
+inline constexpr char kExceededStorage[] = "Exceeded storage allocation.";
+inline constexpr char kFileShrank[] = "The file became shorter while it was sent.";
 inline constexpr char kMaxLineLength[] = "Max line length exceeded.";
 inline constexpr char kNoCommandHandler[] = "No command handler found.";
 inline constexpr char kTerminateTimeout[] = "Terminate Thread Timeout";

@@ -14,6 +14,21 @@ uint64_t NextSessionId() {
 
 }  // namespace
 
+namespace {
+
+// The Telnet commands in front of an urgent ABOR (IAC IP, IAC DM) are no part
+// of the command. Sent as urgent data, a DM or an IAC may be missing from the
+// stream, so every Telnet command byte in front of the word goes.
+std::string WithoutTelnetCommands(const std::string& line) {
+  constexpr unsigned char kIAC = 0xFF, kFirstCommand = 0xF0;
+  if (line.empty() || static_cast<unsigned char>(line[0]) != kIAC) return line;
+  std::size_t at = 0;
+  while (at < line.size() && static_cast<unsigned char>(line[at]) >= kFirstCommand) ++at;
+  return line.substr(at);
+}
+
+}  // namespace
+
 TFTPServerThread::TFTPServerThread(TFTPServer& server, std::unique_ptr<TControlConnection> connection)
     : Id(NextSessionId()), server_(server), connection_(std::move(connection)) {}
 
@@ -76,7 +91,7 @@ void TFTPServerThread::CommandLoop() {
       if (line.empty()) continue;
       if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
       try {
-        Dispatch(line);
+        Dispatch(WithoutTelnetCommands(line));
       } catch (...) {
         if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
         throw;

@@ -4,15 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
+#include <system_error>
 
 namespace ftp {
 
 TFileStream::TFileStream(platform::UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
 void TFileStream::Fail(const char* what) const {
-  throw std::runtime_error(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+  throw std::system_error(errno, std::generic_category(), std::string(what) + " " + path_);
 }
 
 int64_t TFileStream::Size() const {

@@ -2,6 +2,7 @@
 // hands it to the session's data channel.
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "ftp/commands.h"
 #include "ftp/errors.h"
@@ -38,11 +39,12 @@ void StartTransfer(TCommand& cmd, TDirection direction, int preliminary_code, Pa
   channel->SetPayload(std::forward<Payload>(payload)...);
   channel->Protection = cmd.Session().DataProtection();
   channel->SuccessReply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
-  channel->FailureReply.SetReply(kTransferAborted, text::kConnectionClosedAbnormally);
   cmd.Reply.SetReply(preliminary_code, text::kFileStatusOk);
   cmd.SendReply();
   channel->Direction = direction;
+  channel->FailureReply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
   channel->OpenDataConnection();
+  channel->FailureReply.SetReply(kTransferAborted, text::kConnectionClosedAbnormally);
   channel->StartWorker();
 }
 
@@ -101,22 +103,37 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
 }
 
+// A name holding CR or LF would break a reply or a listing into two lines;
+// such bytes go out as NUL (RFC 2640).
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = '\0';
+  return text;
+}
+
+// The path a listing command names: option words go, and LIST also cuts the
+// "-la" that some clients append to the path.
+std::string ListingPath(TCommand& cmd, bool strip_trailing_option) {
+  std::string arg = DropListOptions(cmd.UnparsedParams);
+  if (strip_trailing_option) StripListOption(arg);
+  return ResolvedParam(cmd, arg);
+}
+
 // Appends the listing of path to text, each line ending in CR LF: long
-// lines, or bare names.
-void BuildListing(TFTPServerThread& s, std::string path, bool long_lines, std::string& text) {
+// lines, or bare names. An error of the event reaches the caller before
+// anything is sent.
+void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines, std::string& text) {
   TFTPServer& server = s.Server();
   if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
   TFTPListItems items;
   items.ListStyle = server.ListStyleFor();
-  const char delimiter = server.EmulateSystem() == TFTPSystems::ftpsDOS ? '\\' : '/';
-  if (path.empty() || path.front() != delimiter) path += delimiter;
   server.OnListDirectory(s, path, items);
   CustomListFormat custom;
   if (server.OnGetCustomListFormat)
     custom = [&server](const TFTPListItem& item, std::string& text) { server.OnGetCustomListFormat(server, item, text); };
   const TCalendarDay today = LocalToday();
   for (std::size_t i = 0; i < items.Count(); ++i) {
-    text += long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName;
+    text += OneLine(long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName);
     text += "\r\n";
   }
 }
@@ -124,14 +141,8 @@ void BuildListing(TFTPServerThread& s, std::string path, bool long_lines, std::s
 void Listing(TCommand& cmd, bool long_lines) {
   if (!HasChannel(cmd)) return;
   std::string listing;
-  std::exception_ptr failure;
-  try {
-    BuildListing(cmd.Session(), ResolvedParam(cmd, cmd.UnparsedParams), long_lines, listing);
-  } catch (...) {
-    failure = std::current_exception();  // still sent, then it ends the session
-  }
+  BuildListing(cmd.Session(), ListingPath(cmd, long_lines), long_lines, listing);
   StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, std::move(listing));
-  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -143,8 +154,9 @@ void CommandRETR(TCommand& cmd) {
   std::unique_ptr<TStream> stream;
   s.Server().OnRetrieveFile(s, ResolvedParam(cmd, cmd.UnparsedParams), stream);
   if (!stream) return LocalError(cmd);
-  stream->SetPosition(s.RestartOffset);
-  s.RestartOffset = 0;
+  const int64_t offset = std::exchange(s.RestartOffset, 0);
+  if (offset > stream->Size()) return cmd.Reply.SetReply(kRestartBeyondEnd, text::kRestartBeyondEnd);
+  stream->SetPosition(offset);
   StartTransfer(cmd, TDirection::Send, kOpeningDataConnection, std::move(stream));
 }
 
@@ -157,15 +169,10 @@ void CommandNLST(TCommand& cmd) { Listing(cmd, false); }
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   std::string out = std::to_string(kSystemStatus) + "-" + text::kFileStatusOk + "\r\n";
-  std::exception_ptr failure;
-  try {
-    BuildListing(s, ResolvedParam(cmd, cmd.UnparsedParams), true, out);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure) out += std::to_string(kSystemStatus) + " End of Status\r\n";
+  BuildListing(s, ListingPath(cmd, true), true, out);
+  out += std::to_string(kSystemStatus) + " End of Status\r\n";
+  cmd.PendingReply = false;
   s.Connection().WriteRaw(out);
-  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace ftp

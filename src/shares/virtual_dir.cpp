@@ -50,11 +50,6 @@ int VirtualDIR::FindByPath(std::string_view path) const {
   return -1;
 }
 
-std::string& VirtualDIR::StripListOption(std::string& path) {
-  if (path.size() > 3 && path.ends_with("-la")) path.resize(path.size() - 3);
-  return path;
-}
-
 std::optional<std::string_view> VirtualDIR::PathInShare(std::string_view vpath, int index) const {
   if (index < 0 || static_cast<uint32_t>(index) >= count_) return std::nullopt;
   const std::string& name = items_[index].name;
@@ -70,7 +65,6 @@ std::optional<std::string_view> VirtualDIR::PathInShare(std::string_view vpath, 
 }
 
 int VirtualDIR::FindByVirtualPath(std::string& vpath) const {
-  StripListOption(vpath);
   for (uint32_t i = 0; i < count_; ++i) {
     int index = static_cast<int>(i);
     if (!(items_[i].flags & VD_DISABLED) && PathInShare(vpath, index)) return index;

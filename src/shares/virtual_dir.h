@@ -43,9 +43,7 @@ class VirtualDIR {
 
   // The first share whose path equals path, ignoring case; -1 if none.
   int FindByPath(std::string_view path) const;
-  // Cuts a trailing "-la" left by a client's LIST option off path.
-  static std::string& StripListOption(std::string& path);
-  // Strips the list option off vpath, then gives the first share that is not
+  // The first share that is not
   // disabled and whose name is the first component of vpath, ignoring case;
   // -1 if none.
   int FindByVirtualPath(std::string& vpath) const;

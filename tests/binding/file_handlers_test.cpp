@@ -1,6 +1,7 @@
 // The file-system handlers over real shares, driven over real sockets.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <netinet/in.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <filesystem>
 
 #include "binding/binding_fixture.h"
+#include "ftp/list_items.h"
 #include "ftp/session.h"
 #include "texts/texts.h"
 
@@ -39,12 +41,14 @@ TEST_F(Rights, ReadOnlyShareRefusesEveryChange) {
   OpenLoggedIn(c);
   EXPECT_EQ(c.Command("SIZE /pub/a.txt").raw, "213 6\r\n");
   c.Command("PASV");
-  EXPECT_EQ(c.Command("STOR /pub/new.txt").raw, "550 Requested action aborted: local error in processing.\r\n");
+  EXPECT_EQ(c.Command("STOR /pub/new.txt").raw, "550 Permission denied.\r\n");
+  c.Command("PASV");
+  EXPECT_EQ(c.Command("APPE /pub/a.txt").raw, "550 Permission denied.\r\n");
   c.Command("CWD /pub");
   for (const char* line : {"DELE a.txt", "MKD made", "RMD /pub", "XMKD x"})
-    EXPECT_EQ(c.Command(line).raw, "550 Requested file action not taken.\r\n") << line;
+    EXPECT_EQ(c.Command(line).raw, "550 Permission denied.\r\n") << line;
   c.Command("RNFR a.txt");
-  EXPECT_EQ(c.Command("RNTO b.txt").raw, "550 Permission denided!250\r\n");
+  EXPECT_EQ(c.Command("RNTO b.txt").raw, "550 Permission denied.\r\n");
   EXPECT_EQ(data.Read("pub/a.txt"), "public");
   EXPECT_EQ(fs::directory_iterator(data / "pub")->path().filename(), "a.txt");
   EXPECT_EQ(std::distance(fs::directory_iterator(data / "pub"), fs::directory_iterator()), 1);
@@ -60,13 +64,13 @@ TEST_F(Rights, FullControlShareAllowsEveryChange) {
   EXPECT_EQ(c.Command("MKD made").code, 257);
   EXPECT_TRUE(fs::is_directory(data / "inbox/made"));
   c.Command("RNFR b.txt");
-  EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "250 Rename OK250\r\n");
+  EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "250 Requested file action okay, completed.\r\n");
   EXPECT_EQ(data.Read("inbox/made/c.txt"), "new+more");
   c.Command("RNFR a.txt");
-  EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "550 Permission denided!250\r\n");  // the target exists
-  EXPECT_EQ(c.Command("RMD made").raw, "550 Requested file action not taken.\r\n");  // not empty
+  EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "550 /inbox/made/c.txt: File exists.\r\n");
+  EXPECT_EQ(c.Command("RMD made").raw, "550 /inbox/made: Directory not empty.\r\n");
   EXPECT_EQ(c.Command("DELE made/c.txt").code, 250);
-  EXPECT_EQ(c.Command("DELE made/c.txt").code, 550);  // already gone
+  EXPECT_EQ(c.Command("DELE made/c.txt").raw, "550 /inbox/made/c.txt: No such file or directory.\r\n");
   EXPECT_EQ(c.Command("RMD made").code, 250);
   EXPECT_FALSE(fs::exists(data / "inbox/made"));
   EXPECT_EQ(c.Command("DELE /inbox/a.txt").code, 250);  // an absolute argument names its own file
@@ -86,15 +90,43 @@ TEST_F(Rights, NothingLeavesTheShareOrLandsInTheRoot) {
   EXPECT_EQ(c.Command("STOR new.txt").code, 550);
   EXPECT_EQ(c.Command("MKD /new").code, 550);
   c.Command("RNFR x");
-  EXPECT_EQ(c.Command("RNTO y").raw, "550 Permission denided!250\r\n");
+  EXPECT_EQ(c.Command("RNTO y").raw, "550 Permission denied.\r\n");
   EXPECT_EQ(data.Read("secret.txt"), "outside");
+}
+
+TEST_F(Rights, EveryCommandActsOnTheNameItWasGiven) {
+  for (const char* f : {"inbox/report", "inbox/x", "inbox/x-la", "inbox/sub/precious", "inbox/sub/keep"})
+    data.Write(f, f);
+  fs::create_directories(data / "inbox/old");
+  fs::create_directories(data / "inbox/old-la");
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command("RMD inbox/old-la").code, 250);  // relative, from the root
+  EXPECT_TRUE(fs::exists(data / "inbox/old"));
+  c.Command("CWD /inbox/sub");
+  Upload(c, "STOR ../report-la", "new");
+  EXPECT_EQ(data.Read("inbox/report"), "inbox/report");
+  EXPECT_EQ(data.Read("inbox/report-la"), "new");
+  Upload(c, "STOR ..precious", "dots");  // a name, not the parent
+  EXPECT_EQ(data.Read("inbox/sub/precious"), "inbox/sub/precious");
+  EXPECT_EQ(data.Read("inbox/sub/..precious"), "dots");
+  int fd = c.Passive();
+  EXPECT_EQ(c.Command("RETR ../x-la").code, 150);
+  EXPECT_EQ(ReadAll(fd), "inbox/x-la");
+  ::close(fd);
+  EXPECT_EQ(c.Read().code, 226);
+  EXPECT_EQ(c.Command("DELE ../x").code, 250);
+  EXPECT_FALSE(fs::exists(data / "inbox/x"));
+  c.Command("RNFR keep");
+  EXPECT_EQ(c.Command("RNTO ../kept").code, 250);
+  EXPECT_EQ(data.Read("inbox/kept"), "inbox/sub/keep");
 }
 
 TEST_F(Rights, RenameWithoutSourceRenamesNothing) {
   FtpClient c;
   OpenLoggedIn(c);
   c.Command("CWD /inbox");
-  EXPECT_EQ(c.Command("RNTO moved").raw, "550 Permission denided!250\r\n");
+  EXPECT_EQ(c.Command("RNTO moved").raw, "503 Bad sequence of commands.\r\n");
   EXPECT_TRUE(fs::exists(data / "inbox/a.txt"));
 }
 
@@ -145,10 +177,10 @@ TEST_F(Rights, UploadWhoseDataConnectionFailsLeavesTheFileAsItWas) {
       if (*allocation) c.Command(allocation);
       ASSERT_EQ(c.Command(port_line).code, 200);
       EXPECT_EQ(c.Command(std::string(upload) + " /inbox/keep.txt").code, 150);
-      EXPECT_EQ(c.Read().code, 426) << upload << " " << allocation;
+      EXPECT_EQ(c.Read().code, 425) << upload << " " << allocation;
       c.Command("PASV");  // a passive client that never comes
       EXPECT_EQ(c.Command(std::string(upload) + " /inbox/keep.txt").code, 150);
-      EXPECT_EQ(c.Read().code, 426) << upload << " " << allocation;
+      EXPECT_EQ(c.Read().code, 425) << upload << " " << allocation;
       ASSERT_EQ(fs::file_size(data / "inbox/keep.txt"), 8u) << upload << " " << allocation;
       EXPECT_EQ(data.Read("inbox/keep.txt"), "precious");
     }
@@ -174,19 +206,64 @@ class Listings : public BindingTest {
   using Names_ = std::vector<std::string>;
 };
 
-TEST_F(Listings, PatternsFollowTheLastComponent) {
+TEST_F(Listings, PathsNameAFolderAFileOrAPattern) {
+  data.Write("docs/*draft.txt", "x");
+  const Names_ all{"*draft.txt", "a.txt", "ab.txt", "song.MP3", "sub"};
+  struct Case {
+    const char* line;
+    Names_ names;
+  } cases[] = {
+      {"NLST", all},
+      {"NLST -la", all},
+      {"NLST -a", all},
+      {"NLST -l", all},
+      {"NLST a.txt", {"a.txt"}},
+      {"NLST a", {}},  // a name, not a prefix
+      {"NLST sub", {"inner.txt"}},
+      {"NLST sub/", {"inner.txt"}},
+      {"NLST /docs/sub", {"inner.txt"}},
+      {"NLST -a /docs/sub", {"inner.txt"}},
+      {"NLST ../docs/sub/inner.txt", {"inner.txt"}},
+      {"NLST *.mp3", {"song.MP3"}},
+      {"NLST a*", {"a.txt", "ab.txt"}},
+      {"NLST ?b.txt", {"ab.txt"}},
+      {"NLST *draft*", {"*draft.txt"}},
+      {"NLST /docs/missing/", {}},
+      {"NLST /docs/missing/*", {}},
+  };
   FtpClient c;
   OpenLoggedIn(c);
   c.Command("CWD /docs");
-  EXPECT_EQ(Names(c, "NLST"), (Names_{"a.txt", "ab.txt", "song.MP3", "sub"}));
-  EXPECT_EQ(Names(c, "NLST -la"), (Names_{"a.txt", "ab.txt", "song.MP3", "sub"}));
-  EXPECT_EQ(Names(c, "NLST a.txt"), Names_{"a.txt"});
-  EXPECT_EQ(Names(c, "NLST A"), (Names_{"a.txt", "ab.txt"}));
-  EXPECT_EQ(Names(c, "NLST sub"), Names_{"sub"});
-  EXPECT_EQ(Names(c, "NLST sub/"), Names_{"inner.txt"});
-  EXPECT_EQ(Names(c, "NLST *.mp3"), Names_{"song.MP3"});
-  EXPECT_EQ(Names(c, "NLST -l"), Names_{});
-  EXPECT_EQ(Names(c, "NLST /docs/missing/"), Names_{});
+  for (const auto& k : cases) EXPECT_EQ(Names(c, k.line), k.names) << k.line;
+  c.Command("CWD /");
+  EXPECT_EQ(Names(c, "NLST docs/sub"), Names_{"inner.txt"});  // from the root too
+}
+
+TEST_F(Listings, AFolderThatCannotBeReadAnswers550) {
+  fs::create_directories(data / "docs/locked");
+  fs::permissions(data.Path(), fs::perms::all);
+  fs::permissions(data / "docs", fs::perms::all);
+  fs::permissions(data / "docs/locked", fs::perms::none);
+  // The listing runs with the rights of an ordinary user, also when the
+  // tests run as root: only the session thread's file-system identity changes.
+  server.OnListDirectory = [this](ftp::TFTPServerThread& s, const std::string& path, ftp::TFTPListItems& items) {
+    const int previous = ::setfsuid(65534);
+    try {
+      handlers.FTPServerListDirectory(s, path, items);
+    } catch (...) {
+      ::setfsuid(previous);
+      throw;
+    }
+    ::setfsuid(previous);
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  for (const char* line : {"LIST /docs/locked", "NLST /docs/locked/*"}) {
+    c.Command("PASV");
+    EXPECT_EQ(c.Command(line).raw, "550 Permission denied.\r\n") << line;
+  }
+  EXPECT_EQ(Names(c, "NLST /docs/sub"), Names_{"inner.txt"});
+  fs::permissions(data / "docs/locked", fs::perms::owner_all);
 }
 
 TEST_F(Listings, HiddenFilesOnlyWhenAskedFor) {
@@ -345,7 +422,8 @@ TEST_F(Watching, TransfersShareFilesSafely) {
   int slow = reader.Passive(true);
   EXPECT_EQ(reader.Command("RETR /docs/big.bin").code, 150);
   writer.Command("PASV");
-  EXPECT_EQ(writer.Command("STOR /docs/big.bin").raw, "550 Cannot create file " + local + "\r\n");
+  // Replies name the client's path, never where the server keeps the file.
+  EXPECT_EQ(writer.Command("STOR /docs/big.bin").raw, "550 Cannot create file /docs/big.bin\r\n");
   EXPECT_EQ(fs::file_size(data / "docs/big.bin"), 256u << 20);  // not truncated
   reader.Send("ABOR");
   reader.Read();
@@ -356,11 +434,12 @@ TEST_F(Watching, TransfersShareFilesSafely) {
   int up = writer.Passive();
   EXPECT_EQ(writer.Command("STOR /docs/new.bin").code, 150);
   ::send(up, "partial", 7, MSG_NOSIGNAL);
-  const std::string new_local = (data / "docs/new.bin").string();
   reader.Command("PASV");
-  EXPECT_EQ(reader.Command("RETR /docs/new.bin").raw, "550 Cannot open file " + new_local + "\r\n");
+  EXPECT_EQ(reader.Command("RETR /docs/new.bin").raw, "550 Cannot open file /docs/new.bin\r\n");
   reader.Command("PASV");
-  EXPECT_EQ(reader.Command("APPE /docs/new.bin").raw, "550 Cannot create file " + new_local + "\r\n");
+  EXPECT_EQ(reader.Command("APPE /docs/new.bin").raw, "550 Cannot create file /docs/new.bin\r\n");
+  reader.Command("PASV");
+  EXPECT_EQ(reader.Command("RETR /docs/nope.txt").raw, "550 Cannot open file /docs/nope.txt\r\n");
   ::close(up);
   EXPECT_EQ(writer.Read().code, 226);
   EXPECT_EQ(data.Read("docs/new.bin"), "partial");

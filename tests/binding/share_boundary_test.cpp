@@ -77,11 +77,11 @@ TEST_F(Links, NothingOutsideIsReachedThroughALinkedFolder) {
     EXPECT_EQ(c.Command("DELE " + link + "/secret.txt").code, 550) << link;
     EXPECT_EQ(c.Command("MKD " + link + "/made").code, 550) << link;
     EXPECT_EQ(c.Command("RNFR " + link + "/secret.txt").code, 350);
-    EXPECT_EQ(c.Command("RNTO /full/taken.txt").raw, "550 Permission denided!250\r\n") << link;
+    EXPECT_EQ(c.Command("RNTO /full/taken.txt").raw, "550 " + link + "/secret.txt: Permission denied.\r\n");
     c.Command("RNFR /full/sub/s.txt");
-    EXPECT_EQ(c.Command("RNTO " + link + "/planted.txt").raw, "550 Permission denided!250\r\n") << link;
-    EXPECT_EQ(List(c, "LIST " + link + "/"), "") << link;
+    EXPECT_EQ(c.Command("RNTO " + link + "/planted.txt").raw, "550 " + link + "/planted.txt: Permission denied.\r\n");
     c.Command("PASV");
+    EXPECT_EQ(c.Command("LIST " + link + "/").raw, "550 Permission denied.\r\n") << link;
     EXPECT_EQ(c.Command("STOR " + link + "/new.txt").code, 550) << link;
   }
   EXPECT_EQ(Entries(data / "outside"), Names{"secret.txt"});
@@ -117,7 +117,7 @@ TEST_F(ShareFolders, ClientsNeverRemoveOrMoveASharedFolder) {
   OpenLoggedIn(c);
   for (const char* from : {"/other", "/full", "/full/nested", "/nested"}) {
     c.Command(std::string("RNFR ") + from);
-    EXPECT_EQ(c.Command("RNTO /full/x").raw, "550 Permission denided!250\r\n") << from;
+    EXPECT_EQ(c.Command("RNTO /full/x").raw, "550 " + std::string(from) + ": Operation not permitted.\r\n");
     EXPECT_EQ(c.Command(std::string("RMD ") + from).code, 550) << from;
     EXPECT_EQ(c.Command(std::string("DELE ") + from).code, 550) << from;
   }
@@ -129,7 +129,7 @@ TEST_F(ShareFolders, ClientsNeverRemoveOrMoveASharedFolder) {
   EXPECT_FALSE(fs::exists(data / "full/x"));
   // What lies inside a share stays the client's to change.
   c.Command("RNFR plain");
-  EXPECT_EQ(c.Command("RNTO moved").raw, "250 Rename OK250\r\n");
+  EXPECT_EQ(c.Command("RNTO moved").code, 250);
   EXPECT_EQ(c.Command("RMD moved").code, 250);
 }
 

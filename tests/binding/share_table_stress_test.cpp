@@ -35,7 +35,7 @@ TEST(ShareTableStress, MappingsStayConsistentWhileTheTableChanges) {
     threads.emplace_back([&, m] {
       for (int n = m; running; n += 7) {
         int i = n % kShares;
-        std::string path = "/" + Name(i) + "/dir/file-la";
+        std::string path = "/" + Name(i) + "/dir/file";
         auto result = binding::MapVirtualPath(shares, path, shares::VD_READ);
         if (!result) {
           if (!Name(i).ends_with('3')) ++lost;

@@ -34,7 +34,7 @@ TEST_F(MapPath, OnePathForLookupAndTarget) {
   const Case cases[] = {
       {"/Docs/a.txt", VD_READ, "/srv/docs/a.txt", "/Docs/a.txt"},
       {"/docs", 0, "/srv/docs/", "/docs"},
-      {"/docs/-la", 0, "/srv/docs/", "/docs/"},
+      {"/docs/-la", 0, "/srv/docs/-la", "/docs/-la"},  // "-la" is a name like any other
       {"/docs2/a.txt", 0, std::nullopt, "/docs2/a.txt"},
       {"/docs\\a.txt", 0, std::nullopt, "/docs\\a.txt"},
       {"/ro/f", VD_READ, "/srv/ro/f", "/ro/f"},
@@ -44,10 +44,10 @@ TEST_F(MapPath, OnePathForLookupAndTarget) {
       {"/secret/f", VD_READ, "/srv/secret/f", "/secret/f"},
       {"/off/f", 0, std::nullopt, "/off/f"},
       {"/", 0, std::nullopt, "/"},
-      {"/-la", 0, std::nullopt, "/"},
-      {"/music-la", 0, std::nullopt, "/music"},  // looked up as /music
+      {"/-la", 0, std::nullopt, "/-la"},
+      {"/music-la", 0, "/srv/music-la/", "/music-la"},
       {"/music-la/", 0, "/srv/music-la/", "/music-la/"},
-      {"/music-la/x-la", 0, "/srv/music-la/x", "/music-la/x"},
+      {"/music-la/x-la", 0, "/srv/music-la/x-la", "/music-la/x-la"},
       {"/docs/../x", VD_FULLCONTROL, std::nullopt, "/docs/../x"},
       {"/docs/a/../../x", VD_FULLCONTROL, std::nullopt, "/docs/a/../../x"},
       {"/docs/..", 0, std::nullopt, "/docs/.."},
@@ -68,30 +68,6 @@ TEST_F(MapPath, CarriesThePermissionsOfTheShare) {
   std::string docs = "/docs/a", ro = "/ro/a";
   EXPECT_EQ(binding::MapVirtualPath(shares, docs, 0)->Permissions, "rwx");
   EXPECT_EQ(binding::MapVirtualPath(shares, ro, 0)->Permissions, "r-x");
-}
-
-TEST_F(MapPath, LookupThroughTheWorkingDirectory) {
-  struct Case { const char* working_dir; std::string target; std::optional<std::string> local; };
-  const Case cases[] = {
-      {"/docs", "/docs/a.txt", "/srv/docs/a.txt"},
-      {"/docs/", "/docs//a.txt", "/srv/docs//a.txt"},
-      {"/docs/sub", "/docs/sub/a.txt", "/srv/docs/sub/a.txt"},
-      {"/docs/-la", "/docs/-la/a.txt", "/srv/docs/-la/a.txt"},  // only the lookup loses "-la"
-      {"/docs", "/docs/..\\x.txt", std::nullopt},
-      {"/docs", "/docs//docs/../../x", std::nullopt},
-      {"/ro", "/ro/a.txt", std::nullopt},                       // no full control
-      {"/", "//a.txt", std::nullopt},                           // nothing in the root
-      {"/nowhere", "/nowhere/a.txt", std::nullopt},
-      // The working directory names no share but finds docs once "-la" is
-      // cut; the target is then not a path in docs.
-      {"/docs-la", "/docs-la/a.txt", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    std::string working_dir = c.working_dir;
-    auto mapped = binding::MapVirtualPath(shares, working_dir, c.target, VD_FULLCONTROL);
-    EXPECT_EQ(mapped ? std::optional(mapped->LocalPath) : std::nullopt, c.local) << c.target;
-    EXPECT_EQ(working_dir, c.working_dir);
-  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "ftp/errors.h"
+#include "ftp/list_items.h"
 #include "ftp/session.h"
 #include "support/file_server_fixture.h"
 
@@ -29,13 +30,26 @@ TEST_F(CommandSet, ChangeDirectoryAndPrint) {
   EXPECT_EQ(c.Command("PWD").raw, "257 \"/b\" is working directory.\r\n");
 }
 
-TEST_F(CommandSet, AbsolutePathsReachTheHandlerUnresolved) {
-  std::vector<std::string> seen;
-  server.OnChangeDirectory = [&](ftp::TFTPServerThread&, std::string& dir) { seen.push_back(dir); };
+TEST_F(CommandSet, WorkingDirectoryStaysNormalised) {
+  std::filesystem::create_directories(root / "full/nested");
+  std::filesystem::create_directories(root / "say \"hi\"");
+  struct Case {
+    const char *cwd, *pwd;
+  } cases[] = {
+      {"CWD /full", "257 \"/full\" is working directory."},
+      {"CWD .", "257 \"/full\" is working directory."},
+      {"CWD nested/", "257 \"/full/nested\" is working directory."},
+      {"CWD ./../nested/.", "257 \"/full/nested\" is working directory."},
+      {"CWD /full/../full//nested/", "257 \"/full/nested\" is working directory."},
+      {"CWD ../../..", "257 \"/\" is working directory."},
+      {"CWD say \"hi\"", "257 \"/say \"\"hi\"\"\" is working directory."},  // quotes doubled
+  };
   FtpClient c;
   OpenLoggedIn(c);
-  c.Command("CWD /a/../b");
-  EXPECT_EQ(seen, std::vector<std::string>{"/a/../b"});
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.Command(k.cwd).code, 250) << k.cwd;
+    EXPECT_EQ(c.Command("PWD").raw, k.pwd + std::string("\r\n")) << k.cwd;
+  }
 }
 
 TEST_F(CommandSet, ListingsOverTheDataConnection) {
@@ -49,13 +63,52 @@ TEST_F(CommandSet, ListingsOverTheDataConnection) {
   std::string names = ReadAll(fd);
   EXPECT_TRUE(names == "one.txt\r\ninner\r\n" || names == "inner\r\none.txt\r\n") << names;
   EXPECT_EQ(c.Read().code, 226);
-  EXPECT_TRUE(events.WaitFor("list:/docs/"));
+  EXPECT_TRUE(events.WaitFor("list:/docs"));
+}
 
-  fd = c.Passive();
-  EXPECT_EQ(c.Command("LIST -la").code, 125);
-  std::string lines = ReadAll(fd);
+TEST_F(CommandSet, ListingsTakeOptionsApartFromThePath) {
+  std::filesystem::create_directories(root / "docs/sub");
+  struct Case {
+    const char *line, *path;
+  } cases[] = {
+      {"LIST -a", "/docs"},          {"LIST -al", "/docs"},      {"NLST -a", "/docs"},
+      {"LIST -l sub", "/docs/sub"},  {"LIST -a -l /x", "/x"},    {"LIST sub-la", "/docs/sub"},
+      {"NLST sub-la", "/docs/sub-la"},  // the trailing "-la" is LIST's only
+      {"LIST sub/", "/docs/sub"},    {"LIST ../docs/.", "/docs"}, {"LIST", "/docs"},
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD docs");
+  for (const auto& k : cases) {
+    int fd = c.Passive();
+    EXPECT_EQ(c.Command(k.line).code, 125) << k.line;
+    ReadAll(fd);
+    ::close(fd);
+    EXPECT_EQ(c.Read().code, 226) << k.line;
+    EXPECT_EQ(events.All().back(), std::string("list:") + k.path) << k.line;
+  }
+}
+
+TEST_F(CommandSet, ListingErrorsAnswer550AndNamesStayOnOneLine) {
+  server.OnListDirectory = [](ftp::TFTPServerThread&, const std::string& path, ftp::TFTPListItems& items) {
+    if (path == "/locked") throw std::runtime_error("Permission denied.");
+    items.Add().EntryName = "two\nlines\r.txt";
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  for (const char* line : {"LIST /locked", "NLST /locked", "STAT /locked"}) {
+    c.Passive();
+    EXPECT_EQ(c.Command(line).raw, "550 Permission denied.\r\n") << line;
+  }
+  int fd = c.Passive();
+  EXPECT_EQ(c.Command("NLST").code, 125);
+  EXPECT_EQ(ReadAll(fd), std::string("two\0lines\0.txt\r\n", 16));
+  ::close(fd);
   EXPECT_EQ(c.Read().code, 226);
-  EXPECT_TRUE(events.WaitFor("list:/docs/-la"));
+  c.Send("STAT");
+  EXPECT_EQ(c.ReadLine(), "211-File status okay; about to open data connection.");
+  EXPECT_NE(c.ReadLine().find(std::string("two\0lines\0.txt", 14)), std::string::npos);
+  EXPECT_EQ(c.ReadLine(), "211 End of Status");
 }
 
 TEST_F(CommandSet, StatListsOnTheControlConnection) {
@@ -70,24 +123,48 @@ TEST_F(CommandSet, StatListsOnTheControlConnection) {
   EXPECT_EQ(c.ReadLine(), "211 End of Status");
 }
 
-TEST_F(CommandSet, DeleteAndRenameGetTheTextAsTyped) {
+TEST_F(CommandSet, FileCommandsGetResolvedPaths) {
+  std::filesystem::create_directories(root / "full/sub");
   std::vector<std::string> seen;
   server.OnDeleteFile = [&](ftp::TFTPServerThread&, const std::string& name) { seen.push_back("dele:" + name); };
-  server.OnRenameFile = [&](ftp::TFTPServerThread& s, const std::string& from, const std::string& to) {
+  server.OnRenameFile = [&](ftp::TFTPServerThread&, const std::string& from, const std::string& to) {
     seen.push_back("rename:" + from + ">" + to);
-    s.Connection().WriteRaw("550 Permission denided!\r\n");
+  };
+  server.OnMakeDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("mkd:" + d); };
+  server.OnRetrieveFile = [&](ftp::TFTPServerThread&, const std::string& name, std::unique_ptr<ftp::TStream>&) {
+    seen.push_back("retr:" + name);
+  };
+  server.OnStoreFile = [&](ftp::TFTPServerThread&, const std::string& name, bool, std::unique_ptr<ftp::TStream>&) {
+    seen.push_back("stor:" + name);
   };
   FtpClient c;
   OpenLoggedIn(c);
-  EXPECT_EQ(c.Command("DELE x.txt").raw, "250 Requested file action okay, completed.\r\n");
+  EXPECT_EQ(c.Command("DELE full/x").raw, "250 Requested file action okay, completed.\r\n");  // from "/"
+  c.Command("CWD /full/sub");
+  for (const char* line : {"DELE ../x", "DELE ..precious", "DELE /full/../other/y", "MKD new/", "MKD ./a/../b"})
+    EXPECT_EQ(c.Command(line).code, line[0] == 'D' ? 250 : 257) << line;
+  for (const char* line : {"RETR ..foo", "STOR ..precious", "STOR report-la"}) {
+    c.Passive();
+    EXPECT_EQ(c.Command(line).code, 550) << line;  // the events hand back no stream
+  }
   EXPECT_EQ(c.Command("RNFR a").raw, "350 Requested file action pending further information.\r\n");
-  c.Send("RNTO b");
-  EXPECT_EQ(c.ReadLine(), "550 Permission denided!");
-  EXPECT_EQ(c.ReadLine(), "250");
-  c.Send("RNTO c");  // RenameSource stays
-  c.ReadLine();
-  c.ReadLine();
-  EXPECT_EQ(seen, (std::vector<std::string>{"dele:x.txt", "rename:a>b", "rename:a>c"}));
+  EXPECT_EQ(c.Command("RNTO ../b").raw, "250 Requested file action okay, completed.\r\n");
+  EXPECT_EQ(c.Command("RNTO c").raw, "503 Bad sequence of commands.\r\n");  // RNFR is used up
+  EXPECT_EQ(seen, (std::vector<std::string>{"dele:/full/x", "dele:/full/x", "dele:/full/sub/..precious",
+                                            "dele:/other/y", "mkd:/full/sub/new", "mkd:/full/sub/b",
+                                            "retr:/full/sub/..foo", "stor:/full/sub/..precious",
+                                            "stor:/full/sub/report-la", "rename:/full/sub/a>/full/b"}));
+}
+
+TEST_F(CommandSet, FailedRenameAnswers550WithTheReason) {
+  server.OnRenameFile = [&](ftp::TFTPServerThread&, const std::string&, const std::string& to) {
+    throw std::runtime_error(to + ": File exists.");
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("RNFR a");
+  EXPECT_EQ(c.Command("RNTO b").raw, "550 /b: File exists.\r\n");
+  EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
 TEST_F(CommandSet, HandlerErrorsAnswer550AndTheSessionGoesOn) {
@@ -130,7 +207,9 @@ TEST_F(CommandSet, InformationCommands) {
       {"SITE HELP", "214-The following SITE commands are supported:\r\n214  HELP  DIRSTYLE"},
       {"site help", "214-The following SITE commands are supported:\r\n214  HELP  DIRSTYLE"},
       {"SITE DIRSTYLE", "214 UNIX directory structure."},
-      {"SITE", "214 UNIX directory structure."},
+      {"SITE", "502 \"SITE \" Command not implemented."},
+      {"SITE CHMOD 755 x", "502 \"SITE CHMOD 755 x\" Command not implemented."},
+      {"SITE UTIME x 20200101000000", "502 \"SITE UTIME x 20200101000000\" Command not implemented."},
       {"SYST", "215 WIN32"},
       {"OPTS MODE Z", "202 \"OPTS\" Command not implemented."},
   };
@@ -184,9 +263,8 @@ TEST_F(WithoutEvents, CommandsAnswerNotImplemented) {
   uint16_t port;
   ParsePasv(pasv.text, host, port);
   int fd = ConnectTo(host, port);
-  EXPECT_EQ(c.Command("LIST").code, 125);  // without a listing event the session ends
-  EXPECT_EQ(ReadAll(fd), "");
-  EXPECT_TRUE(c.ClosedBy());
+  EXPECT_EQ(c.Command("LIST").raw, "550 No OnListDirectory event found!\r\n");
+  EXPECT_EQ(c.Command("NOOP").code, 200);
   ::close(fd);
 }
 

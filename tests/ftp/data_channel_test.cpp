@@ -1,6 +1,7 @@
 // Data connections and transfers: PORT, PASV, REST, ALLO, APPE, ABOR and
 // the replies that frame a transfer, over real loopback sockets.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -8,6 +9,8 @@
 
 #include <filesystem>
 
+#include "ftp/session.h"
+#include "ftp/stream.h"
 #include "support/file_server_fixture.h"
 
 namespace {
@@ -19,6 +22,15 @@ class DataChannel : public FileServerTest {
   void MakeBigFile(const std::string& name) {
     root.Write(name, "");
     std::filesystem::resize_file(root / name, 512ll << 20);
+  }
+  // Starts the download of a big file and waits until its first bytes
+  // arrived, so the transfer is surely running.
+  int RunningDownload(FtpClient& c, const std::string& name) {
+    int fd = c.Passive(true);
+    EXPECT_EQ(c.Command("RETR " + name).code, 150);
+    char first[1024];
+    EXPECT_GT(::recv(fd, first, sizeof first, MSG_WAITALL), 0);
+    return fd;
   }
   std::string Download(FtpClient& c, const std::string& command) {
     int fd = c.Passive();
@@ -84,15 +96,24 @@ TEST_F(DataChannel, PortConnectsBackToTheClient) {
   ::close(listener);
 }
 
-TEST_F(DataChannel, PortToAnotherHostIsRefused) {
+TEST_F(DataChannel, BadPortIsRefusedAndTheSessionGoesOn) {
   root.Write("f.txt", "x");
+  struct Case {
+    const char *line, *reply;
+  } cases[] = {
+      {"PORT 10,0,0,9,19,137", "500 Illegal PORT command."},  // another host
+      {"PORT 127,0,0,1,300,1", "501 Illegal PORT command."},
+      {"PORT 127,0,0,1", "501 Illegal PORT command."},
+      {"PORT 127,0,0,1,1,2,3", "501 Illegal PORT command."},
+      {"PORT a,b,c,d,e,f", "501 Illegal PORT command."},
+      {"PORT 127,0,0,1,-1,2", "501 Illegal PORT command."},
+      {"PORT", "501 Illegal PORT command."},
+  };
   FtpClient c;
   OpenLoggedIn(c);
-  EXPECT_EQ(c.Command("PORT 10,0,0,9,19,137").raw, "500 Illegal PORT command.\r\n");
-  EXPECT_EQ(c.Command("PORT 127,0,0,1,300,1").code, 500);
+  for (const auto& k : cases) EXPECT_EQ(c.Command(k.line).raw, k.reply + std::string("\r\n")) << k.line;
   EXPECT_EQ(c.Command("RETR f.txt").raw, "425 Can't open data connection.\r\n");
-  c.Send("PORT 127,0,0,1");  // malformed: ends the session
-  EXPECT_TRUE(c.ClosedBy());
+  EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
 TEST_F(DataChannel, PortToAPrivilegedPortIsRefused) {
@@ -125,8 +146,44 @@ TEST_F(DataChannel, RestartOffsetAppliesOnce) {
   EXPECT_EQ(Download(c, "RETR f.txt"), content);
   EXPECT_EQ(c.Command("REST junk").code, 350);
   EXPECT_EQ(Download(c, "RETR f.txt"), content);
-  EXPECT_EQ(c.Command("REST 999999").code, 350);  // beyond the end: nothing to send
+  EXPECT_EQ(c.Command("REST 300").code, 350);  // the very end: nothing left to send
   EXPECT_EQ(Download(c, "RETR f.txt"), "");
+  EXPECT_EQ(c.Command("REST 301").code, 350);  // beyond it: refused, not an empty success
+  c.Passive();
+  EXPECT_EQ(c.Command("RETR f.txt").raw, "554 Restart position beyond the end of the file.\r\n");
+  EXPECT_EQ(Download(c, "RETR f.txt"), content);
+}
+
+TEST_F(DataChannel, FileThatShrinksWhileSentFailsTheTransfer) {
+  MakeBigFile("big.bin");
+  FtpClient c;
+  OpenLoggedIn(c);
+  int fd = RunningDownload(c, "big.bin");
+  std::filesystem::resize_file(root / "big.bin", 0);  // another program cuts the file
+  ReadAll(fd);
+  ::close(fd);
+  EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+}
+
+// /dev/full written through plain writes, since a device takes no splice.
+class FullDevice : public ftp::TFileStream {
+ public:
+  FullDevice() : TFileStream(platform::UniqueFd(::open("/dev/full", O_WRONLY | O_CLOEXEC)), "full") {}
+  int Handle() const override { return -1; }
+};
+
+TEST_F(DataChannel, FullDiskAnswers452) {
+  server.OnStoreFile = [](ftp::TFTPServerThread&, const std::string&, bool, std::unique_ptr<ftp::TStream>& s) {
+    s = std::make_unique<FullDevice>();
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  int fd = c.Passive();
+  EXPECT_EQ(c.Command("APPE x").code, 150);
+  ::send(fd, "data", 4, MSG_NOSIGNAL);
+  ::close(fd);
+  EXPECT_EQ(c.Read().raw, "452 Insufficient storage space.\r\n");
+  EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
 TEST_F(DataChannel, ResumedUploadWritesAtTheOffset) {
@@ -153,20 +210,21 @@ TEST_F(DataChannel, AllocationNeverPadsOrCuts) {
   EXPECT_EQ(c.Command("ALLO 10 R 5").code, 200);
 }
 
-TEST_F(DataChannel, TransferParametersTakeOneCharacter) {
+TEST_F(DataChannel, TransferParametersAnswerEveryValue) {
+  const std::string missing = "501 Syntax error in parameters or arguments.";
+  const std::string unsupported = "504 Command not implemented for that parameter.";
   struct Case {
     std::string line, reply;
   } cases[] = {
-      {"TYPE I", "200 Type set to I."}, {"TYPE a", "200 Type set to A."}, {"TYPE E", "200 Type set to E."},
-      {"MODE s", "200 Mode set to S."}, {"STRU r", "200 Structure set to R."}, {"STRU X", "200 Structure set to X."},
+      {"TYPE I", "200 Type set to I."}, {"TYPE a", "200 Type set to A."}, {"TYPE A N", "200 Type set to A."},
+      {"TYPE L 8", "200 Type set to I."}, {"TYPE E", unsupported},        {"TYPE AI", unsupported},
+      {"TYPE", missing},                  {"MODE s", "200 Mode set to S."}, {"MODE Z", unsupported},
+      {"MODE B", unsupported},            {"MODE ", missing},              {"STRU f", "200 Structure set to F."},
+      {"STRU R", unsupported},            {"STRU FF", unsupported},        {"STRU", missing},
   };
   FtpClient c;
   OpenLoggedIn(c);
   for (const auto& k : cases) EXPECT_EQ(c.Command(k.line).raw, k.reply + "\r\n") << k.line;
-  for (const char* silent : {"TYPE", "TYPE A N", "MODE ", "STRU FF"}) {
-    c.Send(silent);
-    EXPECT_TRUE(c.Silent(200)) << silent;
-  }
 }
 
 TEST_F(DataChannel, AbortWhileIdle) {
@@ -179,7 +237,10 @@ TEST_F(DataChannel, AbortWhileIdle) {
 
 TEST_F(DataChannel, AbortDuringDownloadAnswers426Then226) {
   MakeBigFile("big.bin");
-  for (std::string abort : {std::string("ABOR"), std::string("\xFF\xF4\xFF\xFF" "ABOR")}) {
+  // Plain, and with the Telnet interrupt in front: IAC IP IAC DM, with the
+  // synch byte doubled, or with the byte sent as urgent data gone.
+  for (std::string abort : {std::string("ABOR"), std::string("\xFF\xF4\xFF\xF2" "ABOR"),
+                            std::string("\xFF\xF4\xFF\xFF" "ABOR"), std::string("\xFF\xF4\xF2" "ABOR")}) {
     FtpClient c;
     OpenLoggedIn(c);
     int fd = c.Passive(true);
@@ -222,7 +283,7 @@ TEST_F(DataChannel, UsedPassiveChannelFailsTheSecondTransfer) {
   ::close(fd);
   EXPECT_EQ(c.Read().code, 226);
   EXPECT_EQ(c.Command("NLST").code, 125);
-  EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+  EXPECT_EQ(c.Read().raw, "425 Can't open data connection.\r\n");
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
@@ -232,8 +293,7 @@ TEST_F(DataChannel, ResetDataConnectionFailsTheTransferOnly) {
   OpenLoggedIn(c);
   linger hard{1, 0};  // close with RST
 
-  int fd = c.Passive(true);
-  EXPECT_EQ(c.Command("RETR big.bin").code, 150);
+  int fd = RunningDownload(c, "big.bin");
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   ::close(fd);
   EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
@@ -275,7 +335,7 @@ TEST_F(DataChannel, PassiveWaitIsBounded) {
   OpenLoggedIn(c);
   c.Command("PASV");
   EXPECT_EQ(c.Command("RETR f.txt").code, 150);
-  EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+  EXPECT_EQ(c.Read().raw, "425 Can't open data connection.\r\n");
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 

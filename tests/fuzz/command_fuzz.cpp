@@ -2,7 +2,6 @@
 // the command word and hands on the rest unchanged; PORT's and REST's
 // parameters parse to what they say or are refused.
 #include <memory>
-#include <stdexcept>
 
 #include "ftp/commands.h"
 #include "ftp/configured_server.h"
@@ -41,12 +40,7 @@ void CheckMatching(const std::string& line) {
 }
 
 void CheckPort(const std::string& params) {
-  std::optional<ftp::Endpoint> target;
-  try {
-    target = ftp::ParsePortArgument(params);
-  } catch (const std::invalid_argument&) {
-    return;  // a malformed number: the session ends
-  }
+  const std::optional<ftp::Endpoint> target = ftp::ParsePortArgument(params);
   if (!target) return;
   // The port is what the last two fields say, and the host the first four.
   const std::size_t last = params.rfind(',');
@@ -54,7 +48,9 @@ void CheckPort(const std::string& params) {
   int64_t low = -1;
   FUZZ_CHECK(ftp::ParseDecimal(params.substr(last + 1), low) && low <= 255);
   FUZZ_CHECK(target->port % 256 == low);
-  FUZZ_CHECK(params.rfind(target->address.substr(0, target->address.find('.')), 0) == 0);
+  int64_t first = -1;
+  FUZZ_CHECK(ftp::ParseDecimal(params.substr(0, params.find(',')), first));
+  FUZZ_CHECK(target->address.substr(0, target->address.find('.')) == std::to_string(first));
 }
 
 void CheckDecimal(const std::string& text) {

@@ -39,8 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string arg = split == std::string::npos ? std::string() : input.substr(split + 1);
   std::string path = ftp::ResolveFtpPath(base, arg, '/');
   if (auto mapped = binding::MapVirtualPath(Shares(), path, 0)) FUZZ_CHECK(InsideFolder(mapped->LocalPath));
-  // DELE and RNTO: the argument joined to the working directory as typed.
-  if (auto mapped = binding::MapVirtualPath(Shares(), base, base + "/" + arg, 0))
-    FUZZ_CHECK(InsideFolder(mapped->LocalPath));
   return 0;
 }

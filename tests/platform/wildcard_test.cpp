@@ -15,6 +15,7 @@ TEST(Wildcard, MatchesByTheRules) {
       {"ÉTÉ.mp3", "été*", true},      {"aXbXc", "a*b*c", true},         {"ab", "a*b*c", false},
       // Found by fuzzing: a "*" in the name must not take the pattern's "*" as a literal.
       {"*\n", "*", true},             {"a*b", "*b", true},              {"**x", "*x", true},
+      {"*draft.txt", "*.txt", true},  {"x*y*z", "*z", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::WildcardMatchNoCase(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;

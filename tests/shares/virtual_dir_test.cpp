@@ -81,27 +81,14 @@ TEST_F(ShareTable, FindByPathComparesWholePathsIgnoringCase) {
   EXPECT_EQ(table.FindByPath("/srv"), -1);
 }
 
-TEST(StripListOption, CutsOnlyALowerCaseSuffixOfALongerPath) {
-  struct Case { const char* in; const char* out; };
-  const Case cases[] = {
-      {"/music/-la", "/music/"}, {"/-la", "/"},         {"-la", "-la"},
-      {"/x-LA", "/x-LA"},        {"/music-la", "/music"}, {"/music", "/music"},
-  };
-  for (const Case& c : cases) {
-    std::string path = c.in;
-    EXPECT_EQ(&VirtualDIR::StripListOption(path), &path);
-    EXPECT_EQ(path, c.out) << c.in;
-  }
-}
-
 TEST_F(ShareTable, FindByVirtualPath) {
   struct Case { const char* vpath; int index; const char* after; };
   const Case cases[] = {
       {"/Music/a/b", 0, "/Music/a/b"},
       {"/music", 0, "/music"},
       {"/musicbox", -1, "/musicbox"},
-      {"/music/-la", 0, "/music/"},
-      {"/music-la", 0, "/music"},         // the list option is cut first
+      {"/music/-la", 0, "/music/-la"},
+      {"/music-la", 4, "/music-la"},      // a name, never a list option
       {"/music-la/", 4, "/music-la/"},
       {"/music-la/x", 4, "/music-la/x"},
       {"/музыка/песня", 1, "/музыка/песня"},
@@ -109,7 +96,7 @@ TEST_F(ShareTable, FindByVirtualPath) {
       {"/off", -1, "/off"},               // disabled ones never
       {"/off/x", -1, "/off/x"},
       {"/", -1, "/"},
-      {"/-la", -1, "/"},
+      {"/-la", -1, "/-la"},
       {"", -1, ""},
       {"music", -1, "music"},
       {"/music\\a.txt", -1, "/music\\a.txt"},
