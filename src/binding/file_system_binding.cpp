@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <vector>
 
 #include "binding/virtual_path.h"
@@ -50,20 +52,34 @@ std::unique_ptr<ftp::TStream> FileSystemBinding::Watched(ftp::TFTPServerThread& 
                                          });
 }
 
+namespace {
+
+// Whether the share's folder is target itself or lies somewhere inside it:
+// moving a folder that holds a share would take that share's files along.
+bool HoldsShare(const struct stat& target, const std::string& shareFolder) {
+  for (std::filesystem::path path = shareFolder;; path = path.parent_path()) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+    if (!path.has_relative_path()) return false;
+  }
+}
+
+}  // namespace
+
 std::optional<NamedEntry> FileSystemBinding::RemovableEntry(const MappedPath& mapped) const {
   std::optional<NamedEntry> entry = EntryInShare(mapped);
   struct stat target {};
   if (!entry || ::fstatat(entry->folder.Get(), entry->name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0)
     return entry;  // nothing there to protect
-  // A share's folder may lie inside another share; it stays all the same.
+  // A share's folder may lie inside another share; it stays all the same,
+  // and so does every folder around it.
   std::vector<std::string> folders = shares_.View([](const shares::VirtualDIR& table) {
     std::vector<std::string> out;
     for (uint32_t i = 0; i < table.count(); ++i) out.push_back(table.items()[i].path);
     return out;
   });
   for (const std::string& folder : folders) {
-    struct stat share {};
-    if (::stat(folder.c_str(), &share) == 0 && share.st_dev == target.st_dev && share.st_ino == target.st_ino) {
+    if (HoldsShare(target, folder)) {
       errno = EPERM;  // what the client is told
       return std::nullopt;
     }

@@ -94,39 +94,22 @@ void ActiveChannel(TFTPServerThread& s, const std::string& host, uint16_t port) 
   s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), host, port));
 }
 
-// "|2|::1|6446|": protocol, address and port between one delimiter of the
-// client's choice. False when the text has another shape.
-bool SplitExtendedAddress(const std::string& text, std::string fields[3]) {
-  if (text.size() < 5 || text.front() < 33 || text.front() > 126 || text.back() != text.front()) return false;
-  const char delimiter = text.front();
-  std::size_t at = 1;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t next = text.find(delimiter, at);
-    if (next == std::string::npos) return false;
-    fields[i] = text.substr(at, next - at);
-    at = next + 1;
-  }
-  return at == text.size();
-}
-
 }  // namespace
 
 void CommandEPRT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
   if (!DataSetupAllowed(cmd, true)) return;
-  std::string fields[3];
-  int64_t port = 0;
-  if (!SplitExtendedAddress(cmd.UnparsedParams, fields) || !ParseDecimal(fields[2], port) || port < 1 ||
-      port > 65535)
-    return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
-  if (fields[0] != "1" && fields[0] != "2") return cmd.Reply.SetReply(kProtocolNotSupported, text::kUseProtocols);
-  const std::optional<std::string> host = fields[0] == "1" ? NormalizedIPv4(fields[1]) : NormalizedIPv6(fields[1]);
+  const std::optional<ExtendedAddress> target = ParseEprtArgument(cmd.UnparsedParams);
+  if (!target) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
+  if (target->protocol != "1" && target->protocol != "2")
+    return cmd.Reply.SetReply(kProtocolNotSupported, text::kUseProtocols);
+  const std::optional<std::string> host = NormalizedHost(*target);
   if (!host) return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
   // Never connect anywhere but back to the client itself.
   if (*host != s.Connection().Peer().address) return cmd.Reply.SetReply(kSyntaxError, text::kIllegalEprt);
-  if (!DataPortAllowed(port)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
+  if (!DataPortAllowed(target->port)) return cmd.Reply.SetReply(kParameterNotImplemented, text::kPrivilegedPort);
   s.PassiveMode = false;
-  ActiveChannel(s, *host, static_cast<uint16_t>(port));
+  ActiveChannel(s, *host, target->port);
   Successful(cmd);
 }
 
@@ -145,6 +128,29 @@ void CommandEPSV(TCommand& cmd) {
   if (!OpenPassiveChannel(cmd)) return;
   cmd.Reply.SetReply(kEnteringExtendedPassive,
                      Fill(text::kEnteringExtendedPassive, std::to_string(s.DataChannel->BoundPort())));
+}
+
+std::optional<ExtendedAddress> ParseEprtArgument(const std::string& params) {
+  if (params.size() < 5 || params.front() < 33 || params.front() > 126 || params.back() != params.front())
+    return std::nullopt;
+  const char delimiter = params.front();
+  std::string fields[3];
+  std::size_t at = 1;
+  for (std::string& field : fields) {
+    const std::size_t next = params.find(delimiter, at);
+    if (next == std::string::npos) return std::nullopt;
+    field = params.substr(at, next - at);
+    at = next + 1;
+  }
+  int64_t port = 0;
+  if (at != params.size() || !ParseDecimal(fields[2], port) || port < 1 || port > 65535) return std::nullopt;
+  return ExtendedAddress{fields[0], fields[1], static_cast<uint16_t>(port)};
+}
+
+std::optional<std::string> NormalizedHost(const ExtendedAddress& address) {
+  if (address.protocol == "1") return NormalizedIPv4(address.host);
+  if (address.protocol == "2") return NormalizedIPv6(address.host);
+  return std::nullopt;
 }
 
 std::optional<Endpoint> ParsePortArgument(const std::string& params) {

@@ -93,4 +93,18 @@ bool ParseDecimal(const std::string& text, int64_t& value);
 // fields are decimal numbers up to 255.
 std::optional<Endpoint> ParsePortArgument(const std::string& params);
 
+// EPRT's argument "|2|::1|6446|": protocol, address and port between one
+// printable delimiter of the client's choice. Nothing unless it has that
+// shape and the port is a decimal number from 1 to 65535; the address is
+// as the client wrote it.
+struct ExtendedAddress {
+  std::string protocol;
+  std::string host;
+  uint16_t port;
+};
+std::optional<ExtendedAddress> ParseEprtArgument(const std::string& params);
+// The address in the form the peer checks compare (protocol 1: IPv4,
+// 2: IPv6); nothing when it is no valid address of its protocol.
+std::optional<std::string> NormalizedHost(const ExtendedAddress& address);
+
 }  // namespace ftp

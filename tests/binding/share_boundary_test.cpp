@@ -108,6 +108,7 @@ class ShareFolders : public BindingTest {
     Share("full", "full", VD_READ | VD_FULLCONTROL);
     Share("other", "other", VD_READ | VD_FULLCONTROL);
     Share("nested", "full/nested", VD_READ | VD_FULLCONTROL);  // a share inside another
+    Share("deep", "full/outer/deep", VD_READ | VD_FULLCONTROL);
     fs::create_directories(data / "full/plain");
   }
 };
@@ -115,7 +116,8 @@ class ShareFolders : public BindingTest {
 TEST_F(ShareFolders, ClientsNeverRemoveOrMoveASharedFolder) {
   FtpClient c;
   OpenLoggedIn(c);
-  for (const char* from : {"/other", "/full", "/full/nested", "/nested"}) {
+  // A share's folder, and any folder holding one.
+  for (const char* from : {"/other", "/full", "/full/nested", "/nested", "/full/outer"}) {
     c.Command(std::string("RNFR ") + from);
     EXPECT_EQ(c.Command("RNTO /full/x").raw, "550 " + std::string(from) + ": Operation not permitted.\r\n");
     EXPECT_EQ(c.Command(std::string("RMD ") + from).code, 550) << from;
@@ -125,7 +127,7 @@ TEST_F(ShareFolders, ClientsNeverRemoveOrMoveASharedFolder) {
   c.Command("CWD /full");
   EXPECT_EQ(c.Command("RMD nested").code, 550);
   EXPECT_EQ(c.Command("RMD .").code, 550);
-  for (const char* folder : {"full", "other", "full/nested"}) EXPECT_TRUE(fs::is_directory(data / folder)) << folder;
+  for (const char* folder : {"full", "other", "full/nested", "full/outer/deep"}) EXPECT_TRUE(fs::is_directory(data / folder)) << folder;
   EXPECT_FALSE(fs::exists(data / "full/x"));
   // What lies inside a share stays the client's to change.
   c.Command("RNFR plain");

@@ -1,6 +1,7 @@
 // A command line against the whole command table: matching is exact about
 // the command word and hands on the rest unchanged; PORT's and REST's
-// parameters parse to what they say or are refused.
+// parameters parse to what they say or are refused; so do EPRT's, whose
+// normalised address stays as it is when normalised again.
 #include <memory>
 
 #include "ftp/commands.h"
@@ -53,6 +54,23 @@ void CheckPort(const std::string& params) {
   FUZZ_CHECK(target->address.substr(0, target->address.find('.')) == std::to_string(first));
 }
 
+void CheckEprt(const std::string& params) {
+  const std::optional<ftp::ExtendedAddress> target = ftp::ParseEprtArgument(params);
+  if (!target) return;
+  // Three fields between four delimiters, the port what the last one says.
+  const char delimiter = params.front();
+  FUZZ_CHECK(params.starts_with(delimiter + target->protocol + delimiter + target->host + delimiter));
+  const std::size_t last = params.rfind(delimiter, params.size() - 2);
+  int64_t port = -1;
+  FUZZ_CHECK(ftp::ParseDecimal(params.substr(last + 1, params.size() - last - 2), port) && port == target->port);
+  FUZZ_CHECK(target->port >= 1);
+  // A normalised address is a fixed point: normalising it again changes nothing.
+  if (const std::optional<std::string> host = ftp::NormalizedHost(*target)) {
+    const ftp::ExtendedAddress again{target->protocol, *host, target->port};
+    FUZZ_CHECK(ftp::NormalizedHost(again) == host);
+  }
+}
+
 void CheckDecimal(const std::string& text) {
   int64_t value = -1;
   if (!ftp::ParseDecimal(text, value)) return;
@@ -66,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string line = fuzz::Text(data, size);
   CheckMatching(line);
   CheckPort(line);
+  CheckEprt(line);
   CheckDecimal(line);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/file_locations.h"
+#include "app/program_options.h"
 #include "gui/art/banner_images.h"
 #include "gui/desktop.h"
 #include "gui/qt_text.h"
@@ -18,9 +19,7 @@ QLabel* Link(QWidget* parent) {
   link->setAlignment(Qt::AlignCenter);
   link->setCursor(Qt::PointingHandCursor);
   link->setMouseTracking(true);
-  QPalette blue = link->palette();
-  blue.setColor(QPalette::WindowText, Qt::blue);
-  link->setPalette(blue);
+  link->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its background
   return link;
 }
 
@@ -36,6 +35,8 @@ AboutPage::AboutPage(QWidget* parent)
     : QWidget(parent),
       pAbout(new QWidget(this)),
       iLogoAbout(new QLabel(pAbout)),
+      stVersion(new QLabel(pAbout)),
+      stLicence(new QLabel(pAbout)),
       stFeedback(Link(pAbout)),
       stMore(Link(pAbout)),
       stThink(Link(pAbout)),
@@ -48,6 +49,13 @@ AboutPage::AboutPage(QWidget* parent)
   auto* panel = new QVBoxLayout(pAbout);
   panel->setContentsMargins(0, 10, 0, 10);
   panel->addWidget(iLogoAbout, 0, Qt::AlignHCenter);
+  for (QLabel* line : {stVersion, stLicence}) {
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->setMouseTracking(true);
+    panel->addWidget(line);
+  }
   panel->addStretch();
   for (QLabel* link : {stFeedback, stMore, stThink}) panel->addWidget(link);
   panel->addStretch();
@@ -59,13 +67,16 @@ AboutPage::AboutPage(QWidget* parent)
   page->setContentsMargins(0, 0, 0, 0);
   page->addWidget(pAbout);
 
-  for (QWidget* watched : {pAbout, static_cast<QWidget*>(iLogoAbout), static_cast<QWidget*>(stFeedback),
+  for (QWidget* watched : {pAbout, static_cast<QWidget*>(iLogoAbout), static_cast<QWidget*>(stVersion),
+                           static_cast<QWidget*>(stLicence), static_cast<QWidget*>(stFeedback),
                            static_cast<QWidget*>(stMore), static_cast<QWidget*>(stThink),
                            static_cast<QWidget*>(stFiles)})
     watched->installEventFilter(this);
 }
 
 void AboutPage::ApplyTexts() {
+  stVersion->setText(QText(texts::TextKey::msgVersion) + ' ' + QString::fromLatin1(app::kProgramVersion));
+  stLicence->setText(QText(texts::TextKey::msgLicence));
   stFeedback->setText(QText(texts::TextKey::msgSendEMailDevelopment));
   stMore->setText(QText(texts::TextKey::msgWantMore));
   stThink->setText(QText(texts::TextKey::msgSendComment));

@@ -1,6 +1,7 @@
 #pragma once
-// The About page: the logo, which opens the home page, and three links to
-// the feedback page and the forum, and where the program keeps its files.
+// The About page: the logo, which opens the home page, the version and the
+// licence, three links to the feedback page and the forum, and where the
+// program keeps its files.
 // A link is underlined while the mouse is over it.
 #include <QLabel>
 #include <QWidget>
@@ -15,6 +16,8 @@ class AboutPage : public QWidget {
 
   QWidget* const pAbout;
   QLabel* const iLogoAbout;
+  QLabel* const stVersion;
+  QLabel* const stLicence;
   QLabel* const stFeedback;
   QLabel* const stMore;
   QLabel* const stThink;

@@ -1,6 +1,7 @@
 #include "gui/window/report_list.h"
 
 #include <QHeaderView>
+#include <QPainter>
 
 #include "gui/window/selection_colours.h"
 #include "gui/art/window_images.h"
@@ -8,7 +9,16 @@
 namespace gui {
 namespace {
 
-const QColor kOddRowColour(240, 240, 240);  // light grey
+// Odd rows lean this far (of 255) from the base colour towards the text
+// colour: white gives light grey (240) in a light theme, and a dark base
+// a slightly lighter shade in a dark one, the text readable on both.
+constexpr int kOddRowShade = 15;
+
+QColor OddRowColour(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
+  const auto lean = [](int from, int to) { return from + (to - from) * kOddRowShade / 255; };
+  return QColor(lean(base.red(), text.red()), lean(base.green(), text.green()), lean(base.blue(), text.blue()));
+}
 
 }  // namespace
 
@@ -49,14 +59,15 @@ void ReportList::SetSortMarks(int sortColumn, int sortDirection) {
 }
 
 QTreeWidgetItem* ReportList::AddRow(const QStringList& cells, const QIcon& image) {
-  const QBrush background(topLevelItemCount() % 2 == 1 ? kOddRowColour : QColor(Qt::white));
   auto* row = new QTreeWidgetItem(this, cells);
-  for (int i = 0; i < columnCount(); ++i) {
-    row->setBackground(i, background);
-    row->setForeground(i, QColor(Qt::black));  // readable on the light rows in any desktop theme
-  }
   row->setIcon(0, image);
   return row;
+}
+
+void ReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // Painted at draw time, so that the rows follow a change of theme.
+  if (index.row() % 2 == 1) painter->fillRect(option.rect, OddRowColour(palette()));
+  QTreeWidget::drawRow(painter, option, index);
 }
 
 void ReportList::focusOutEvent(QFocusEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The list view both list pages use: a read-only report of whole rows in
-// alternating white and light grey, whose column headers carry the sort
-// marks and report clicks.
+// alternating shades of the palette's base colour (white and light grey in
+// a light theme), whose column headers carry the sort marks and report clicks.
 #include <QFocusEvent>
 #include <QIcon>
 #include <QList>
@@ -38,7 +38,7 @@ class ReportList : public QTreeWidget {
     fill();
     setUpdatesEnabled(true);
   }
-  // Appends a row in the colour of its index, the first one white.
+  // Appends a row.
   QTreeWidgetItem* AddRow(const QStringList& cells, const QIcon& image = {});
 
   const QList<QIcon> ilColumn;
@@ -50,6 +50,8 @@ class ReportList : public QTreeWidget {
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
+  // Shades the row by its index, the first one in the base colour.
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 }  // namespace gui

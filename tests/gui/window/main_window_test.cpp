@@ -6,6 +6,7 @@
 #include <QTest>
 #include <thread>
 
+#include "app/program_options.h"
 #include "gui/gui_test_registry.h"
 #include "platform/autostart.h"
 #include "platform/data_locations.h"
@@ -30,6 +31,22 @@ settings::FTPServerConfig Settings(const std::string& logFile) {
 void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2)); }
 
 QString ExecutablePath() { return QString::fromStdString(platform::ExecutablePath()); }
+
+// The lightness of the lightest pixel.
+int Brightest(const QImage& image) {
+  int lightest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) lightest = std::max(lightest, image.pixelColor(x, y).lightness());
+  return lightest;
+}
+
+// How many pixels have the colour.
+int Pixels(const QImage& image, const QColor& colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).rgb() == colour.rgb();
+  return count;
+}
 
 }  // namespace
 
@@ -284,8 +301,42 @@ class MainWindowTest : public QObject {
     moveOver(about.stMore, about.stMore->rect().center());
     moveOver(about.stFiles, about.stFiles->rect().center());
     QCOMPARE(underlined(), QStringLiteral("000"));
-    // The page says where the program keeps its files.
+    // The page says where the program keeps its files, its version and licence.
     QVERIFY(about.stFiles->text().contains(QString::fromStdString(platform::Locations().settingsFolder)));
+    QCOMPARE(about.stVersion->text(), QStringLiteral("Version ") + app::kProgramVersion);
+    QCOMPARE(about.stLicence->text(), QStringLiteral("Free to use and to pass on, without any warranty."));
+  }
+
+  // A dark theme: the list rows and the About links take their colours from
+  // the palette, so the text stays readable.
+  void coloursFollowThePalette() {
+    WindowFixture f;
+    const QColor base(30, 30, 30), text(230, 230, 230), link(120, 170, 255);
+    QPalette dark = f.window->palette();
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Link, link);
+    f.window->setPalette(dark);
+    f.state.shares.Edit([&f](shares::VirtualDIR& t) {
+      t.Add("one", f.Folder("one"), shares::VD_READ);
+      t.Add("two", f.Folder("two"), shares::VD_READ);
+    });
+    f.Show();
+    gui::ReportList& list = *f.window->tsShares->lvShares;
+    const QImage rows = list.viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+      const QRect rect = list.visualItemRect(list.topLevelItem(row));
+      const int shade = row == 0 ? 30 : 30 + 200 * 15 / 255;  // the odd row a little towards the text
+      QCOMPARE(rows.pixelColor(rect.right() - 2, rect.center().y()), QColor(shade, shade, shade));
+      QVERIFY2(Brightest(rows.copy(rect)) > 180, "row text drawn in the light text colour");
+    }
+
+    f.ClickPage(gui::kAboutPage);
+    const QImage shown = f.window->tsAbout->stFeedback->grab().toImage();
+    QVERIFY2(Pixels(shown, link) > 0, "link drawn in the palette's link colour");
+    QCOMPARE(Pixels(shown, QColor(Qt::blue)), 0);
   }
 
   void startAndStopServer() {
