@@ -3,6 +3,7 @@ can be flooded."""
 
 import ftplib
 import os
+import resource
 import shutil
 import signal
 import socket
@@ -168,6 +169,106 @@ class Limits(unittest.TestCase):
         for line in lines:
             self.assertTrue(line.endswith(b"x... [14981 more bytes]"), line[-40:])
         self.assertEqual(sorted(os.listdir(self.data)), ["ftp.log", "ftp.log.1", "pub"])
+
+
+def process_usage(pid):
+    """Threads, open descriptors and resident KiB of a process."""
+    with open("/proc/%d/status" % pid) as f:
+        status = dict(line.split(":", 1) for line in f)
+    return (int(status["Threads"]), len(os.listdir("/proc/%d/fd" % pid)),
+            int(status["VmRSS"].split()[0]))
+
+
+class Load(unittest.TestCase):
+    """Two thousand idle clients, slow readers and clients that trickle a
+    line never ended: a normal client is still served at once, and when
+    they are gone the program is back to the threads, descriptors and
+    memory it had before."""
+
+    IDLE, SLOW = 2000, 50
+
+    def setUp(self):
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        needed = 2 * (self.IDLE + 3 * self.SLOW) + 200
+        if hard < needed:
+            self.skipTest("needs an open-file limit of %d" % needed)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (needed, hard))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_NOFILE, (soft, hard))
+        self.data = tempfile.mkdtemp(prefix="ambrel-data-")
+        self.addCleanup(shutil.rmtree, self.data, True)
+        shared = os.path.join(self.data, "pub")
+        os.mkdir(shared)
+        self.content = os.urandom(1 << 20)
+        for name in ("big.bin", "small.bin"):
+            with open(os.path.join(shared, name), "wb") as f:
+                f.write(self.content * (16 if name == "big.bin" else 1))
+        self.program = Program([("pub", shared, VD_READ)])
+        self.addCleanup(self.program.cleanup)
+        self.program.start()
+        self.sockets = []
+        self.addCleanup(self.close_all)
+
+    def close_all(self):
+        for sock in self.sockets:
+            sock.close()
+        self.sockets = []
+
+    def served(self):
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.program.port, timeout=10)
+        ftp.login("x", "y")
+        self.assertEqual(sorted(ftp.nlst("/pub")), ["big.bin", "small.bin"])
+        received = bytearray()
+        ftp.retrbinary("RETR /pub/small.bin", received.extend)
+        self.assertEqual(bytes(received), self.content)
+        ftp.quit()
+
+    def slow_reader(self):
+        """A download whose client stops reading: the server's send blocks."""
+        sock, reader = raw_client(self.program.port)
+        self.assertEqual(command(sock, reader, "USER x")[:4], "331 ")
+        self.assertEqual(command(sock, reader, "PASS y")[:4], "230 ")
+        reply = command(sock, reader, "PASV")
+        numbers = reply[reply.index("(") + 1:reply.index(")")].split(",")
+        data = socket.create_connection(("127.0.0.1", int(numbers[4]) * 256 + int(numbers[5])), timeout=10)
+        data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        self.assertEqual(command(sock, reader, "RETR /pub/big.bin")[:4], "150 ")
+        data.recv(1)
+        self.sockets += [sock, data]
+
+    def settled(self):
+        """The usage once threads and descriptors stayed the same for a second:
+        sessions end after their clients, each in its own time."""
+        last, since = None, time.monotonic()
+        deadline = since + 30
+        while time.monotonic() < deadline:
+            usage = process_usage(self.program.process.pid)
+            if last is None or usage[:2] != last[:2]:
+                last, since = usage, time.monotonic()
+            elif time.monotonic() - since >= 1:
+                break
+            time.sleep(0.1)
+        return last
+
+    def test_a_crowd_of_idle_and_slow_clients(self):
+        self.served()
+        baseline = self.settled()
+        for _ in range(self.SLOW):
+            self.slow_reader()
+            sock, _ = raw_client(self.program.port)
+            sock.sendall(b"NOO")  # a line begun and never ended
+            self.sockets.append(sock)
+        for _ in range(self.IDLE):
+            self.sockets.append(raw_client(self.program.port)[0])
+        threads = process_usage(self.program.process.pid)[0]
+        self.assertGreaterEqual(threads, baseline[0] + self.IDLE + 2 * self.SLOW)
+        self.served()
+        self.close_all()
+        after = self.settled()
+        self.assertEqual(after[:2], baseline[:2])
+        # Freed stacks and buffers go back; the allocator may keep a little.
+        self.assertLess(after[2], baseline[2] + 16 * 1024, "resident KiB before %d, after %d" % (baseline[2], after[2]))
+        self.served()
 
 
 if __name__ == "__main__":
