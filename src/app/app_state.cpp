@@ -5,6 +5,7 @@
 #include "platform/autostart.h"
 #include "platform/data_locations.h"
 #include "platform/executable_path.h"
+#include "platform/replace_file.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void AppState::Load() {
   if (sharesFile.empty()) sharesFile = platform::SettingsFile("anonymous.shr");
   if (configFile.empty()) configFile = settings::ConfigFileName();
   if (textSettingsFile.empty()) textSettingsFile = settings::TextSettingsFileName();
+  for (const std::string* file : {&sharesFile, &configFile, &textSettingsFile}) platform::RemoveAbandonedSaves(*file);
   shares.Edit([this](shares::VirtualDIR& table) {
     table.Load(sharesFile, "anonymous");
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/unique_fd.h"
@@ -60,6 +64,25 @@ void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mo
   // The rename itself reaches the disk with its folder.
   const UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Valid()) ::fsync(folder.Get());
+}
+
+void RemoveAbandonedSaves(const std::string& path) {
+  namespace fs = std::filesystem;
+  constexpr auto kLongerThanAnySave = std::chrono::minutes(10);
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".";
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    // mkostemp's six letters and digits after the name.
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    if (!std::all_of(name.begin() + prefix.size(), name.end(), [](unsigned char c) { return std::isalnum(c); }))
+      continue;
+    std::error_code ignored;
+    if (entry.is_regular_file(ignored) &&
+        fs::file_time_type::clock::now() - entry.last_write_time(ignored) > kLongerThanAnySave)
+      fs::remove(entry.path(), ignored);
+  }
 }
 
 bool ReplaceFileContent(const std::string& path, std::string_view data, unsigned mode) {

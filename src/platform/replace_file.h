@@ -13,6 +13,11 @@ namespace platform {
 // gets mode (0600: for its owner only, as keys must be).
 void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
 
+// Removes the new files that saves of path left behind when the process was
+// killed between writing and renaming: "<path>.XXXXXX" untouched for longer
+// than any save takes, so a save running in another process keeps its own.
+void RemoveAbandonedSaves(const std::string& path);
+
 // As WriteFileAtomic, with false instead of the exception.
 bool ReplaceFileContent(const std::string& path, std::string_view data, unsigned mode = 0644);
 
