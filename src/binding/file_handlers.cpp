@@ -1,4 +1,5 @@
-// Changing directory, transfers, deleting, renaming, folders and sizes.
+// Changing directory, transfers, deleting, renaming, folders, sizes and
+// modification times.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,11 @@ void FileSystemBinding::FTPServerGetFileSize(ftp::TFTPServerThread&, const std::
   std::string path = AFilename;
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_READ);
   if (mapped) VFileSize = LocalFileSize(*mapped);
+}
+
+void FileSystemBinding::FTPServerSetModifiedTime(ftp::TFTPServerThread&, const std::string& AFileName,
+                                                 std::time_t AModified) {
+  SetLocalModifiedTime(Mapped(shares_, AFileName, shares::VD_FULLCONTROL), AFileName, AModified);
 }
 
 }  // namespace binding

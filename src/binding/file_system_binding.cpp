@@ -25,6 +25,8 @@ void FileSystemBinding::Attach(ftp::TFTPServer& server) {
   server.OnMakeDirectory = std::bind(&FileSystemBinding::FTPServerMakeDirectory, this, _1, _2);
   server.OnRemoveDirectory = std::bind(&FileSystemBinding::FTPServerRemoveDirectory, this, _1, _2);
   server.OnGetFileSize = std::bind(&FileSystemBinding::FTPServerGetFileSize, this, _1, _2, _3);
+  server.OnGetFileFacts = std::bind(&FileSystemBinding::FTPServerGetFileFacts, this, _1, _2, _3, _4);
+  server.OnSetModifiedTime = std::bind(&FileSystemBinding::FTPServerSetModifiedTime, this, _1, _2, _3);
   server.OnUserLogin = std::bind(&FileSystemBinding::FTPServerUserLogin, this, _1, _2, _3, _4);
   server.OnDisconnect = std::bind(&FileSystemBinding::FTPServerDisconnect, this, _1);
   server.OnBeforeCommandHandler = std::bind(&FileSystemBinding::FTPServerBeforeCommandHandler, this, _1, _2, _3);

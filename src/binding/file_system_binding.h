@@ -4,6 +4,7 @@
 // connection table and the activity log; what happens is told to Events. They run on
 // session threads and keep no state between calls.
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ namespace ftp {
 class TFTPServer;
 class TFTPServerThread;
 class TFTPListItems;
+class TFTPListItem;
 class TStream;
 }  // namespace ftp
 
@@ -46,6 +48,9 @@ class FileSystemBinding {
   void FTPServerMakeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
   void FTPServerRemoveDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
   void FTPServerGetFileSize(ftp::TFTPServerThread& ASender, const std::string& AFilename, int64_t& VFileSize);
+  void FTPServerGetFileFacts(ftp::TFTPServerThread& ASender, const std::string& APath, ftp::TFTPListItem& VItem,
+                             bool& VFound);
+  void FTPServerSetModifiedTime(ftp::TFTPServerThread& ASender, const std::string& AFileName, std::time_t AModified);
 
   void FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
                           const std::string& APassword, bool& AAuthenticated);

@@ -1,9 +1,12 @@
-// Listings: the shares under "/", and the entries of a folder in a share.
+// Listings: the shares under "/", and the entries of a folder in a share;
+// the facts of one entry (MLST, MDTM).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -25,16 +28,49 @@ struct Entry {
   bool folder;
   int64_t size;
   double modified;
+  std::optional<std::time_t> modifiedUtc;
+  std::string unique;
+  bool shareFolder = false;  // a share's own folder: never removed or renamed
 };
 
-void AddEntry(ftp::TFTPListItems& listing, const Entry& e, const std::string& permissions) {
-  ftp::TFTPListItem& item = listing.Add();
+// What a client may do with the entry (RFC 3659 "perm"), by the rights of its
+// share ("rwx" as the listing shows them): read and list on any share,
+// change only on a full-control one.
+std::string Perm(const Entry& e, const std::string& permissions) {
+  const bool read = permissions[0] == 'r', write = permissions[1] == 'w';
+  if (!e.folder) return std::string(read ? "r" : "") + (write ? "adfw" : "");
+  return std::string("el") + (write ? "cmp" : "") + (write && !e.shareFolder ? "df" : "");
+}
+
+void Describe(ftp::TFTPListItem& item, const Entry& e, const std::string& permissions) {
   item.EntryKind = e.folder ? ftp::EntryKind::Directory : ftp::EntryKind::File;
   item.ByteSize = e.size;
   item.Modified = e.modified;
+  item.ModifiedUtc = e.modifiedUtc;
   item.EntryName = e.name;
   item.Owner = item.Group = "root";
   item.OwnerAccess = item.GroupAccess = item.WorldAccess = permissions;
+  item.Perm = Perm(e, permissions);
+  item.Unique = e.unique;
+}
+
+void AddEntry(ftp::TFTPListItems& listing, const Entry& e, const std::string& permissions) {
+  Describe(listing.Add(), e, permissions);
+}
+
+// The share's date, a local time, as an instant; nothing for a date that
+// the shares file cannot have meant.
+std::optional<std::time_t> ToTime(const shares::SystemTime& t) {
+  if (t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > 31) return std::nullopt;
+  std::tm local{};
+  local.tm_year = t.Year - 1900;
+  local.tm_mon = t.Month - 1;
+  local.tm_mday = t.Day;
+  local.tm_hour = t.Hour;
+  local.tm_min = t.Minute;
+  local.tm_sec = t.Second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
 }
 
 double ToDateTime(const shares::SystemTime& t) {
@@ -50,8 +86,14 @@ double ToDateTime(const shares::SystemTime& t) {
 bool Missing() { return errno == ENOENT || errno == ENOTDIR; }
 
 Entry EntryOf(const std::string& name, const struct stat& st) {
-  return {name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size), ftp::DateTimeFromTime(st.st_mtime)};
+  char unique[40];
+  std::snprintf(unique, sizeof unique, "%llxg%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return {name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size), ftp::DateTimeFromTime(st.st_mtime),
+          st.st_mtime, unique};
 }
+
+bool HiddenName(const std::string& name, bool show_hidden) { return name.starts_with('.') && !show_hidden; }
 
 // What an entry of the folder open as dir shows: a link shows what it leads
 // to, when that lies in the share (folder is the path of dir below the share's
@@ -79,7 +121,7 @@ std::vector<Entry> Enumerate(const std::string& share, const std::string& folder
   while (dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
-    if (name.front() == '.' && !show_hidden) continue;
+    if (HiddenName(name, show_hidden)) continue;
     if (!platform::WildcardMatchNoCase(name, pattern)) continue;
     struct stat st {};
     if (!StatEntry(dir.get(), *d, share, folder, st)) continue;
@@ -88,23 +130,39 @@ std::vector<Entry> Enumerate(const std::string& share, const std::string& folder
   return entries;
 }
 
-// What a listing path names: the content of a folder, a single file, or,
-// when its last component holds "*" or "?", the entries that pattern matches.
-std::vector<Entry> ListLocal(const MappedPath& mapped, bool show_hidden) {
-  const std::string& in_share = mapped.InShare;
-  const std::size_t slash = in_share.rfind('/');
-  const std::string name = slash == std::string::npos ? in_share : in_share.substr(slash + 1);
-  const std::string holder = slash == std::string::npos ? std::string() : in_share.substr(0, slash);
-  if (name.find_first_of("*?") != std::string::npos) return Enumerate(mapped.ShareFolder, holder, name, show_hidden);
+std::string LastName(const std::string& in_share) { return in_share.substr(in_share.rfind('/') + 1); }
+
+// The one entry the mapped path names, a hidden one only when asked for;
+// nothing when there is none.
+std::optional<Entry> LocalEntry(const MappedPath& mapped, bool show_hidden) {
+  const std::string name = LastName(mapped.InShare);
+  if (HiddenName(name, show_hidden)) return std::nullopt;
   const platform::UniqueFd target = OpenInShare(mapped, O_PATH);
   struct stat st {};
   if (!target.Valid() || ::fstat(target.Get(), &st) != 0) {
-    if (Missing()) return {};
+    if (Missing()) return std::nullopt;
     Unreadable();
   }
-  if (S_ISDIR(st.st_mode)) return Enumerate(mapped.ShareFolder, in_share, "*", show_hidden);
-  if (name.starts_with('.') && !show_hidden) return {};
-  return {EntryOf(name, st)};
+  Entry entry = EntryOf(name, st);
+  entry.shareFolder = mapped.InShare.empty();
+  return entry;
+}
+
+// What a listing path names: the content of a folder, a single file, or,
+// unless it must name a folder, when its last component holds "*" or "?",
+// the entries that pattern matches.
+std::vector<Entry> ListLocal(const MappedPath& mapped, bool show_hidden, bool folder_only) {
+  const std::string& in_share = mapped.InShare;
+  const std::string name = LastName(in_share);
+  const std::size_t slash = in_share.rfind('/');
+  const std::string holder = slash == std::string::npos ? std::string() : in_share.substr(0, slash);
+  if (!folder_only && name.find_first_of("*?") != std::string::npos)
+    return Enumerate(mapped.ShareFolder, holder, name, show_hidden);
+  std::optional<Entry> entry = LocalEntry(mapped, show_hidden);
+  if (!entry) return {};
+  if (entry->folder) return Enumerate(mapped.ShareFolder, in_share, "*", show_hidden);
+  if (folder_only) return {};
+  return {*entry};
 }
 
 }  // namespace
@@ -139,7 +197,8 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
         }
       }
       if (!(share.flags & (shares::VD_HIDDEN | shares::VD_DISABLED)))
-        out.push_back({{share.name, true, 0, ToDateTime(share.added)}, share.Permissions()});
+        out.push_back({{share.name, true, 0, ToDateTime(share.added), ToTime(share.added), "", true},
+                       share.Permissions()});
       ++i;
     }
     return std::pair{out, dropped};
@@ -151,8 +210,24 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
 void FileSystemBinding::FolderListing(std::string path, ftp::TFTPListItems& listing) {
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
-  for (const Entry& e : ListLocal(*mapped, config_.Get().ShowHiddenFiles))
+  for (const Entry& e : ListLocal(*mapped, config_.Get().ShowHiddenFiles, listing.FolderOnly))
     AddEntry(listing, e, mapped->Permissions);
+}
+
+void FileSystemBinding::FTPServerGetFileFacts(ftp::TFTPServerThread&, const std::string& APath,
+                                              ftp::TFTPListItem& VItem, bool& VFound) {
+  if (APath == "/") {  // the root holds the shares; nothing can be made there
+    Describe(VItem, {APath, true, 0, 0, std::nullopt, "", true}, "r-x");
+    VFound = true;
+    return;
+  }
+  std::string path = APath;
+  const std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
+  if (!mapped) return;
+  const std::optional<Entry> entry = LocalEntry(*mapped, config_.Get().ShowHiddenFiles);
+  if (!entry) return;
+  Describe(VItem, *entry, mapped->Permissions);
+  VFound = true;
 }
 
 }  // namespace binding

@@ -60,4 +60,10 @@ int64_t LocalFileSize(const MappedPath& file) {
   return fd.Valid() && ::fstat(fd.Get(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
+void SetLocalModifiedTime(const MappedPath& file, const std::string& shown, std::time_t modified) {
+  const platform::UniqueFd fd = OpenRegular(file, O_RDONLY);
+  const timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+  if (!fd.Valid() || ::futimens(fd.Get(), times) != 0) throw std::runtime_error("Cannot set the time of " + shown);
+}
+
 }  // namespace binding

@@ -5,6 +5,7 @@
 // that honour advisory locks (flock); a lock ends when the engine closes
 // the stream. Every file is opened below its share's folder.
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 #include "binding/virtual_path.h"
@@ -33,5 +34,9 @@ std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, const std::s
 // The size of a regular file; -1 for anything else (a folder, a FIFO, a
 // device) or a file that cannot be reached.
 int64_t LocalFileSize(const MappedPath& file);
+
+// Sets a regular file's modification time (its access time stays); throws
+// "Cannot set the time of <shown>" when it cannot.
+void SetLocalModifiedTime(const MappedPath& file, const std::string& shown, std::time_t modified);
 
 }  // namespace binding

@@ -52,6 +52,12 @@ void CommandAPPE(TCommand& cmd);
 void CommandLIST(TCommand& cmd);
 void CommandNLST(TCommand& cmd);
 void CommandSTAT(TCommand& cmd);
+void CommandMLSD(TCommand& cmd);
+
+// fact_commands.cpp
+void CommandMLST(TCommand& cmd);
+void CommandMDTM(TCommand& cmd);
+void CommandMFMT(TCommand& cmd);
 
 // directory_commands.cpp
 void CommandCWD(TCommand& cmd);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ftp {
@@ -29,11 +30,20 @@ class TFTPListItem {
   double Modified = 0;
   std::string LinkTarget;  // kept with the entry; no line shows it
   ftp::EntryKind EntryKind = ftp::EntryKind::File;
+  // For machine listings (MLSD, MLST): the modification time in UTC, what
+  // the client may do with the entry (the letters of RFC 3659's "perm"
+  // fact), and a text that only this entry has. Each fact is left out of
+  // the listing while unknown or empty.
+  std::optional<std::time_t> ModifiedUtc;
+  std::string Perm;
+  std::string Unique;
 };
 
 class TFTPListItems {
  public:
   ftp::ListStyle ListStyle = ftp::ListStyle::UNIX;
+  // MLSD: the path names a folder, never a pattern of names.
+  bool FolderOnly = false;
 
   // Appends an entry with the defaults. A deque keeps earlier references valid.
   TFTPListItem& Add() { return items_.emplace_back(); }

@@ -102,6 +102,12 @@ inline constexpr char kProtNotSupported[] = "Protection level %s is not supporte
 inline constexpr char kProtUnknown[] = "Unknown protection level.";
 inline constexpr char kCccRefused[] = "CCC refused: the control connection stays encrypted.";
 inline constexpr char kEncryptionRequired[] = "This server requires encryption: connect with AUTH TLS (explicit FTPS) to log in.";
+inline constexpr char kNoSuchEntry[] = "%s: No such file or directory.";
+inline constexpr char kNotAFolder[] = "%s: Not a directory.";
+inline constexpr char kNotAPlainFile[] = "%s: Not a plain file.";
+inline constexpr char kMachineListing[] = "Listing %s";
+inline constexpr char kEnd[] = "End";
+inline constexpr char kModifyTimeSet[] = "Modify=%s";
 inline constexpr char kTlsSessionNotReused[] =
     "Data connection refused: its TLS session does not resume the control connection's.";
 }  // namespace text

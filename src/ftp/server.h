@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <list>
 #include <map>
@@ -80,6 +81,14 @@ struct TFTPServerEvents {
   std::function<void(TFTPServerThread& ASender, std::string& VDirectory)> OnRemoveDirectory;
   std::function<void(TFTPServerThread& ASender, const std::string& AFilename, int64_t& VFileSize)>
       OnGetFileSize;
+  // MLST and MDTM: the facts of the one entry a path names, as a listing
+  // would show it; VFound stays false when the client may see nothing there.
+  std::function<void(TFTPServerThread& ASender, const std::string& APath, TFTPListItem& VItem, bool& VFound)>
+      OnGetFileFacts;
+  // MFMT: sets a file's modification time (UTC); raises an error when it
+  // may not or cannot.
+  std::function<void(TFTPServerThread& ASender, const std::string& AFileName, std::time_t AModified)>
+      OnSetModifiedTime;
   std::function<void(TFTPServer& ASender, const TFTPListItem& AItem, std::string& VText)>
       OnGetCustomListFormat;
   // An error that escaped a transfer worker (its closing reply could not be

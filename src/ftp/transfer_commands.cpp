@@ -7,6 +7,7 @@
 #include "ftp/commands.h"
 #include "ftp/errors.h"
 #include "ftp/list_items.h"
+#include "ftp/machine_facts.h"
 #include "ftp/path.h"
 #include "ftp/reply_codes.h"
 #include "ftp/server.h"
@@ -138,6 +139,18 @@ void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines,
   }
 }
 
+// The folder an MLSD names, with the facts of each entry.
+std::string MachineListing(TCommand& cmd, const std::string& path) {
+  TFTPServer& server = cmd.Session().Server();
+  if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
+  TFTPListItems items;
+  items.FolderOnly = true;
+  server.OnListDirectory(cmd.Session(), path, items);
+  std::string text;
+  for (std::size_t i = 0; i < items.Count(); ++i) text += OneLine(FactsOf(items[i]) + items[i].EntryName) + "\r\n";
+  return text;
+}
+
 void Listing(TCommand& cmd, bool long_lines) {
   if (!HasChannel(cmd)) return;
   std::string listing;
@@ -165,6 +178,21 @@ void CommandSTOU(TCommand& cmd) { Upload(cmd, false, true); }
 void CommandAPPE(TCommand& cmd) { Upload(cmd, true, false); }
 void CommandLIST(TCommand& cmd) { Listing(cmd, true); }
 void CommandNLST(TCommand& cmd) { Listing(cmd, false); }
+
+// RFC 3659: the argument names a folder; a file is a wrong argument.
+void CommandMLSD(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnGetFileFacts) return EventNotSet(cmd, "MLSD");
+  if (!HasChannel(cmd)) return;
+  const std::string path = ResolvedParam(cmd, cmd.UnparsedParams);
+  TFTPListItem folder;
+  bool found = false;
+  s.Server().OnGetFileFacts(s, path, folder, found);
+  if (!found) return cmd.Reply.SetReply(kActionNotTaken, Fill(text::kNoSuchEntry, path));
+  if (folder.EntryKind != EntryKind::Directory)
+    return cmd.Reply.SetReply(kSyntaxErrorInParameters, Fill(text::kNotAFolder, path));
+  StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, MachineListing(cmd, path));
+}
 
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();

@@ -1,0 +1,69 @@
+// MLST, MDTM and MFMT (RFC 3659): the facts of one entry on the control
+// connection, and setting a file's modification time.
+#include "ftp/commands.h"
+#include "ftp/machine_facts.h"
+#include "ftp/path.h"
+#include "ftp/reply_codes.h"
+#include "ftp/server.h"
+#include "ftp/session.h"
+
+namespace ftp {
+
+namespace {
+
+std::string Resolved(const TCommand& cmd, const std::string& arg) {
+  return ResolveFtpPath(cmd.Session().WorkingDir, arg, '/');
+}
+
+// The entry path names, or nothing with the reply already set.
+std::optional<TFTPListItem> Facts(TCommand& cmd, const std::string& path, const char* word) {
+  TFTPServerThread& s = cmd.Session();
+  if (!s.Server().OnGetFileFacts) {
+    EventNotSet(cmd, word);
+    return std::nullopt;
+  }
+  TFTPListItem item;
+  bool found = false;
+  s.Server().OnGetFileFacts(s, path, item, found);
+  if (found) return item;
+  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kNoSuchEntry, path));
+  return std::nullopt;
+}
+
+}  // namespace
+
+void CommandMLST(TCommand& cmd) {
+  const std::string path = Resolved(cmd, cmd.UnparsedParams);
+  const std::optional<TFTPListItem> item = Facts(cmd, path, "MLST");
+  if (!item) return;
+  // The facts line begins with one blank instead of a reply code.
+  const std::string code = std::to_string(kFileActionOk);
+  cmd.PendingReply = false;
+  cmd.Session().Connection().WriteRaw(code + "-" + Fill(text::kMachineListing, path) + "\r\n " + FactsOf(*item) +
+                                      path + "\r\n" + code + " " + text::kEnd + "\r\n");
+}
+
+void CommandMDTM(TCommand& cmd) {
+  const std::string path = Resolved(cmd, cmd.UnparsedParams);
+  const std::optional<TFTPListItem> item = Facts(cmd, path, "MDTM");
+  if (!item) return;
+  if (item->EntryKind == EntryKind::Directory || !item->ModifiedUtc)
+    return cmd.Reply.SetReply(kActionNotTaken, Fill(text::kNotAPlainFile, path));
+  cmd.Reply.SetReply(kFileSize, TimeVal(*item->ModifiedUtc));
+}
+
+// "MFMT YYYYMMDDHHMMSS path"; the reply repeats the time that was set.
+void CommandMFMT(TCommand& cmd) {
+  TFTPServerThread& s = cmd.Session();
+  const std::size_t blank = cmd.UnparsedParams.find(' ');
+  const std::optional<std::time_t> time =
+      blank == std::string::npos ? std::nullopt : ParseTimeVal(std::string_view(cmd.UnparsedParams).substr(0, blank));
+  if (!time || blank + 1 >= cmd.UnparsedParams.size())
+    return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
+  if (!s.Server().OnSetModifiedTime) return EventNotSet(cmd, "MFMT");
+  const std::string path = Resolved(cmd, cmd.UnparsedParams.substr(blank + 1));
+  s.Server().OnSetModifiedTime(s, path, *time);
+  cmd.Reply.SetReply(kFileSize, Fill(text::kModifyTimeSet, TimeVal(*time)) + "; " + path);
+}
+
+}  // namespace ftp

@@ -1,0 +1,26 @@
+#pragma once
+// Machine listings (RFC 3659): the facts of an entry as MLSD and MLST send
+// them, and the UTC time values of MDTM, MFMT and the "modify" fact.
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ftp/list_items.h"
+
+namespace ftp {
+
+// The facts this server sends, as FEAT lists them ("*": sent by default).
+inline constexpr char kMachineFacts[] = "type*;size*;modify*;perm*;unique*;";
+
+// "YYYYMMDDHHMMSS" in UTC.
+std::string TimeVal(std::time_t time);
+// Reads a time value in UTC, with or without a fraction of a second (which
+// is dropped); nothing unless it is a real date and time of day.
+std::optional<std::time_t> ParseTimeVal(std::string_view text);
+
+// "type=file;size=5;modify=20240102030405;perm=r; " for the entry: the
+// facts, each followed by ";", then one blank; the name follows it.
+std::string FactsOf(const TFTPListItem& item);
+
+}  // namespace ftp
