@@ -18,6 +18,8 @@ packages+=(rclone ncftp python3-aioftp)
 packages+=(qt6-base-dev fonts-dejavu-core xvfb xauth)
 # QR codes of the server's address in the window (for phones).
 packages+=(libqrcodegencpp-dev)
+# rclone, a real client of machine listings and file times, for the tests.
+packages+=(rclone)
 # clang with its libFuzzer runtime for the fuzz targets (scripts/fuzz).
 packages+=(clang libclang-rt-dev)
 
