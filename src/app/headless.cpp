@@ -67,17 +67,7 @@ int RunHeadless(const std::vector<std::string>& args, std::optional<uint16_t> po
 
   end_signals.Wait();
   NotifyServiceStopping();
-  bool stopped = true;
-  try {
-    service.StopServer();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    stopped = false;
-  }
-  channel.reset();
-  state.SaveShares();
-  state.SaveConfig();
-  if (!stopped) EndProcessNow(0);
+  EndRun(state, [&service] { service.StopServer(); }, channel);
   return 0;
 }
 

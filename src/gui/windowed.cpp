@@ -109,18 +109,7 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   });
   QApplication::exec();
 
-  bool stopped = true;
-  try {
-    window.StopServer();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    stopped = false;
-  }
-  channel.reset();
-  state.SaveShares();
-  state.SaveConfig();
-  tray.RemoveTrayIcon();
-  if (!stopped) app::EndProcessNow(0);
+  app::EndRun(state, [&window] { window.StopServer(); }, channel, [&tray] { tray.RemoveTrayIcon(); });
   return 0;
 }
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+
+
 #include "support/temp_folder.h"
 #include "platform/ini_reader.h"
 
@@ -80,3 +85,20 @@ TEST(ShippedLanguages, DefineEveryKey) {
 }
 
 }  // namespace
+
+// The help names the interface's controls as English shows them: every word
+// the help sets in bold is a text of the English language file.
+TEST(ShippedHelp, UsesTheInterfaceWords) {
+  texts::ApplyLanguage(std::string(AMBREL_LANG_SOURCE_DIR) + "/english.lng");
+  std::set<std::string> words;
+  for (std::size_t i = 0; i < texts::kTextKeyCount; ++i) words.insert(texts::Text(TextKey(i)));
+  texts::ApplyLanguage("");
+  std::ifstream file(std::string(AMBREL_LANG_SOURCE_DIR) + "/../resources/help/AmbrelFTPserver.html");
+  const std::string help((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_NE(help.find("<b>"), std::string::npos);
+  for (std::size_t at = help.find("<b>"); at != std::string::npos; at = help.find("<b>", at)) {
+    at += 3;
+    const std::string word = help.substr(at, help.find("</b>", at) - at);
+    EXPECT_TRUE(words.count(word)) << '"' << word << "\" is no interface text";
+  }
+}

@@ -62,7 +62,7 @@ QPixmap Banner(int width, int height) {
 
 }  // namespace
 
-QPixmap DialogBand() { return Banner(440, 97); }
+QPixmap DialogBand(int width) { return Banner(width, 97); }
 QPixmap AboutLogo() { return Banner(440, 176); }
 
 }  // namespace gui

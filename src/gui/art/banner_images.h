@@ -5,7 +5,7 @@
 
 namespace gui {
 
-QPixmap DialogBand();  // 440 × 97
+QPixmap DialogBand(int width = 440);  // width × 97
 QPixmap AboutLogo();   // 440 × 176
 
 }  // namespace gui

@@ -45,9 +45,8 @@ TfShares::TfShares(shares::GuardedVirtualDIR& table, QWidget* parent)
       bOK(new QPushButton(this)),
       bCancel(new QPushButton(this)),
       table_(table) {
-  setFixedSize(440, 208);
-  band->setPixmap(gui::DialogBand());
-  band->setFixedSize(440, 97);
+  band->setFixedHeight(97);
+  band->setMinimumWidth(440);
   bSelectDir->setFixedWidth(28);
   bOK->setEnabled(false);
   bOK->setDefault(true);
@@ -86,6 +85,8 @@ TfShares::TfShares(shares::GuardedVirtualDIR& table, QWidget* parent)
   connect(bOK, &QPushButton::clicked, this, &TfShares::bOKClick);
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
   FormCreate();
+  // 440 by 208, or larger where the font or the language needs more room.
+  resize(sizeHint().expandedTo(QSize(440, 208)));
 }
 
 void TfShares::FormCreate() {
@@ -101,6 +102,11 @@ void TfShares::showEvent(QShowEvent* event) {
   // The opener filled the fields while the share being changed was still
   // in the table; check the name against the table as it is now.
   eNameChange();
+}
+
+void TfShares::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  band->setPixmap(gui::DialogBand(width()));  // the band spans the dialog
 }
 
 void TfShares::ePathChange() {

@@ -33,6 +33,7 @@ class TfShares : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FormCreate();

@@ -63,9 +63,9 @@ ConnectionsPage::ConnectionsPage(binding::ConnectionTable& connections, QWidget*
 
 void ConnectionsPage::ApplyTexts() {
   using texts::TextKey;
-  lvConnections->setHeaderLabels({QText(TextKey::msgColumnIP), QText(TextKey::msgColumnUser),
-                                  QText(TextKey::msgColumnLoginTime), QText(TextKey::msgColumnCurrentPath),
-                                  QText(TextKey::msgColumnTransfer)});
+  lvConnections->SetColumnCaptions({QText(TextKey::msgColumnIP), QText(TextKey::msgColumnUser),
+                                    QText(TextKey::msgColumnLoginTime), QText(TextKey::msgColumnCurrentPath),
+                                    QText(TextKey::msgColumnTransfer)});
   bDisconnect->setText(QText(TextKey::msgButtonDisconnect));
   pAddresses->ApplyTexts();
 }

@@ -57,7 +57,6 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   setWindowIcon(gui::ProgramIcon());
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   setSizeGripEnabled(true);
-  resize(640, 400);
   for (QWidget* page : {static_cast<QWidget*>(tsShares), static_cast<QWidget*>(tsConnections),
                         static_cast<QWidget*>(tsOptions), static_cast<QWidget*>(tsAbout)})
     pcConfigMenu->addWidget(page);
@@ -98,6 +97,8 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   connect(TrayMenu->miCopyAddress, &QAction::triggered, this, &TfFTPServerMain::miCopyAddressClick);
   tsConnections->OnDisconnect = [this](uint64_t session) { FTPServer.Disconnect(session); };
   FormCreate();
+  // 640 by 400, or larger where the font or the language needs more room.
+  resize(sizeHint().expandedTo(QSize(640, 400)));
 }
 
 void TfFTPServerMain::FormCreate() {

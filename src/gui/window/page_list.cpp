@@ -1,9 +1,18 @@
 #include "gui/window/page_list.h"
 
+#include <algorithm>
+
 #include "gui/window/selection_colours.h"
 #include "gui/art/window_images.h"
 
 namespace gui {
+namespace {
+
+constexpr QSize kSmallestEntry(93, 72);
+constexpr int kCaptionMargin = 6;  // on each side of a caption
+constexpr int kImageGap = 8;       // below the image and below the caption
+
+}  // namespace
 
 PageList::PageList(QWidget* parent) : QListWidget(parent) {
   setViewMode(QListView::IconMode);
@@ -13,7 +22,6 @@ PageList::PageList(QWidget* parent) : QListWidget(parent) {
   setMovement(QListView::Static);
   setResizeMode(QListView::Adjust);
   setWordWrap(true);
-  setGridSize(QSize(93, 72));  // the list's whole inner width
   setSpacing(0);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -24,6 +32,7 @@ PageList::PageList(QWidget* parent) : QListWidget(parent) {
     auto* entry = new QListWidgetItem(image, QString(), this);
     entry->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
   }
+  FitEntries();
   connect(this, &QListWidget::entered, this, &PageList::Hover);
   connect(this, &QListWidget::viewportEntered, this, [this] { Hover({}); });
 }
@@ -35,6 +44,26 @@ int PageList::SelectedPage() const {
 
 void PageList::SetCaptions(const QStringList& captions) {
   for (int i = 0; i < count() && i < captions.size(); ++i) item(i)->setText(captions[i]);
+  FitEntries();
+}
+
+void PageList::FitEntries() {
+  const QFontMetrics metrics(font());
+  // Wide enough for the longest word, so that captions wrap between words
+  // and none is cut; high enough for the longest caption so wrapped.
+  int width = kSmallestEntry.width();
+  for (int i = 0; i < count(); ++i)
+    for (const QString& word : item(i)->text().split(u' ', Qt::SkipEmptyParts))
+      width = std::max(width, metrics.horizontalAdvance(word) + 2 * kCaptionMargin);
+  int height = kSmallestEntry.height();
+  for (int i = 0; i < count(); ++i) {
+    const QRect text = metrics.boundingRect(QRect(0, 0, width - 2 * kCaptionMargin, 10000),
+                                            Qt::AlignHCenter | Qt::TextWordWrap, item(i)->text());
+    height = std::max(height, iconSize().height() + text.height() + 2 * kImageGap);
+  }
+  setGridSize(QSize(width, height));  // one entry fills the list's inner width
+  setFixedWidth(width + 2 * frameWidth());
+  setMinimumHeight(count() * height + 2 * frameWidth());
 }
 
 void PageList::Hover(const QModelIndex& entry) {

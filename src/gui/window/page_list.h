@@ -11,9 +11,12 @@ class PageList : public QListWidget {
 
   // The selected entry, 0 when none is.
   int SelectedPage() const;
+  // Sets the captions and sizes the entries so that each shows whole.
   void SetCaptions(const QStringList& captions);
 
  private:
+  // The grid and the list's width from the captions in the list's font.
+  void FitEntries();
   void Hover(const QModelIndex& entry);
 };
 

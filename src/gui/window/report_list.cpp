@@ -1,5 +1,8 @@
 #include "gui/window/report_list.h"
 
+#include <algorithm>
+
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QPainter>
 
@@ -32,9 +35,8 @@ bool MovesToAnotherControl(const QFocusEvent& event) {
 }
 
 ReportList::ReportList(const QList<int>& widths, QWidget* parent)
-    : QTreeWidget(parent), ilColumn(ColumnImages()) {
+    : QTreeWidget(parent), ilColumn(ColumnImages()), widths_(widths) {
   setColumnCount(static_cast<int>(widths.size()) + 1);
-  for (int i = 0; i < widths.size(); ++i) setColumnWidth(i, widths[i]);
   header()->setStretchLastSection(true);
   header()->setSectionsClickable(true);
   header()->setSectionsMovable(false);
@@ -49,6 +51,14 @@ ReportList::ReportList(const QList<int>& widths, QWidget* parent)
   setIconSize(QSize(16, 16));
   KeepSelectionVisible(*this);
   connect(header(), &QHeaderView::sectionClicked, this, &ReportList::ColumnClick);
+}
+
+void ReportList::SetColumnCaptions(const QStringList& captions) {
+  setHeaderLabels(captions);
+  // A 9-point font is 12 pixels high on a screen of 96 dots per inch.
+  const double scale = std::max(1.0, QFontInfo(font()).pixelSize() / 12.0);
+  for (int i = 0; i < widths_.size(); ++i)
+    setColumnWidth(i, std::max(static_cast<int>(widths_[i] * scale), header()->sectionSizeHint(i)));
 }
 
 void ReportList::SetSortMarks(int sortColumn, int sortDirection) {

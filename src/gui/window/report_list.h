@@ -24,8 +24,12 @@ class ReportList : public QTreeWidget {
   Q_OBJECT
 
  public:
-  // widths: every column but the last, which takes the rest of the width.
+  // widths: every column but the last, which takes the rest of the width,
+  // in pixels of a 9-point font; larger fonts widen them alike.
   ReportList(const QList<int>& widths, QWidget* parent = nullptr);
+
+  // Sets the column captions and widens a column whose caption would be cut.
+  void SetColumnCaptions(const QStringList& captions);
 
   // Header images: the mark of the direction on the sort column (counted
   // from 1), the empty image on the others.
@@ -52,6 +56,9 @@ class ReportList : public QTreeWidget {
   void focusOutEvent(QFocusEvent* event) override;
   // Shades the row by its index, the first one in the base colour.
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  const QList<int> widths_;
 };
 
 }  // namespace gui

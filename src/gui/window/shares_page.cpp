@@ -43,7 +43,7 @@ QToolButton* ToolButton(const QIcon& image, QWidget* parent) {
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   // 80 wide, or wider where a language's caption needs it.
   button->setMinimumWidth(80);
-  button->setFixedHeight(25);
+  button->setMinimumHeight(25);
   // Clicking a button must not take the focus from the list and with it
   // the selection the button acts on; Tab reaches it.
   button->setFocusPolicy(Qt::TabFocus);
@@ -102,7 +102,8 @@ bool SharesPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SharesPage::ApplyTexts() {
-  lvShares->setHeaderLabels({QText(texts::TextKey::msgColumnDate), QText(texts::TextKey::msgColumnName), QText(texts::TextKey::msgColumnPath)});
+  lvShares->SetColumnCaptions({QText(texts::TextKey::msgColumnDate), QText(texts::TextKey::msgColumnName),
+                               QText(texts::TextKey::msgColumnPath)});
   sbAdd->setText(QText(texts::TextKey::msgButtonAdd));
   sbChange->setText(QText(texts::TextKey::msgButtonChange));
   sbDelete->setText(QText(texts::TextKey::msgButtonDelete));
@@ -118,8 +119,10 @@ void SharesPage::FillSharesList() {
   lvShares->Refill([this] {
     for (const shares::VirtualDIRItem& share : shown_) {
       const int image = RowImage(share.flags);
-      lvShares->AddRow({DateCell(share.added), QString::fromStdString(share.name), QString::fromStdString(share.path)},
-                       image < 0 ? QIcon() : lvShares->ilColumn[image]);
+      QTreeWidgetItem* row = lvShares->AddRow(
+          {DateCell(share.added), QString::fromStdString(share.name), QString::fromStdString(share.path)},
+          image < 0 ? QIcon() : lvShares->ilColumn[image]);
+      for (int column : {1, 2}) row->setToolTip(column, row->text(column));  // long names and paths whole
     }
   });
   lvShares->SetSortMarks(sortColumn, sortDirection);
