@@ -62,6 +62,7 @@ const Row kRows[] = {
     {"XPWD", CommandPWD, true},
     {"XCUP", CommandCDUP, true, kActionNotTaken},
     {"FEAT", CommandFEAT, false},
+    {"OPTS MLST", CommandOPTSMLST, true},
     {"OPTS", Nothing, true},
     {"SIZE", CommandSIZE, true},
     {"MLSD", CommandMLSD, true, kActionNotTaken},

@@ -58,6 +58,7 @@ void CommandMLSD(TCommand& cmd);
 void CommandMLST(TCommand& cmd);
 void CommandMDTM(TCommand& cmd);
 void CommandMFMT(TCommand& cmd);
+void CommandOPTSMLST(TCommand& cmd);
 
 // directory_commands.cpp
 void CommandCWD(TCommand& cmd);

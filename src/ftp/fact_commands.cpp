@@ -1,5 +1,6 @@
-// MLST, MDTM and MFMT (RFC 3659): the facts of one entry on the control
-// connection, and setting a file's modification time.
+// MLST, MDTM, MFMT and OPTS MLST (RFC 3659): the facts of one entry on the
+// control connection, setting a file's modification time, and choosing the
+// facts that machine listings show.
 #include "ftp/commands.h"
 #include "ftp/machine_facts.h"
 #include "ftp/path.h"
@@ -39,7 +40,8 @@ void CommandMLST(TCommand& cmd) {
   // The facts line begins with one blank instead of a reply code.
   const std::string code = std::to_string(kFileActionOk);
   cmd.PendingReply = false;
-  cmd.Session().Connection().WriteRaw(code + "-" + Fill(text::kMachineListing, path) + "\r\n " + FactsOf(*item) +
+  cmd.Session().Connection().WriteRaw(code + "-" + Fill(text::kMachineListing, path) + "\r\n " +
+                                      FactsOf(*item, cmd.Session().MachineFacts) +
                                       path + "\r\n" + code + " " + text::kEnd + "\r\n");
 }
 
@@ -64,6 +66,14 @@ void CommandMFMT(TCommand& cmd) {
   const std::string path = Resolved(cmd, cmd.UnparsedParams.substr(blank + 1));
   s.Server().OnSetModifiedTime(s, path, *time);
   cmd.Reply.SetReply(kFileSize, Fill(text::kModifyTimeSet, TimeVal(*time)) + "; " + path);
+}
+
+// The reply names the facts that will be shown, none when the list named none.
+void CommandOPTSMLST(TCommand& cmd) {
+  unsigned& facts = cmd.Session().MachineFacts;
+  facts = ParseFactList(cmd.UnparsedParams);
+  const std::string list = FactListText(facts);
+  cmd.Reply.SetReply(kCommandOk, list.empty() ? text::kFactsChosen : text::kFactsChosen + (" " + list));
 }
 
 }  // namespace ftp

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
+
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
@@ -14,6 +17,9 @@ int Number(std::string_view text, std::size_t from, std::size_t count) {
   for (char c : text.substr(from, count)) value = value * 10 + (c - '0');
   return value;
 }
+
+constexpr std::pair<Fact, std::string_view> kFactNames[] = {
+    {kFactType, "type"}, {kFactSize, "size"}, {kFactModify, "modify"}, {kFactPerm, "perm"}, {kFactUnique, "unique"}};
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
@@ -52,13 +58,33 @@ std::optional<std::time_t> ParseTimeVal(std::string_view text) {
   return day + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
 }
 
-std::string FactsOf(const TFTPListItem& item) {
-  std::string facts = item.EntryKind == EntryKind::Directory ? "type=dir;" : "type=file;";
-  if (item.EntryKind != EntryKind::Directory) facts += "size=" + std::to_string(item.ByteSize) + ";";
-  if (item.ModifiedUtc) facts += "modify=" + TimeVal(*item.ModifiedUtc) + ";";
-  if (!item.Perm.empty()) facts += "perm=" + item.Perm + ";";
-  if (!item.Unique.empty()) facts += "unique=" + item.Unique + ";";
-  return facts + " ";
+unsigned ParseFactList(std::string_view list) {
+  unsigned facts = 0;
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find(';'), list.size());
+    for (const auto& [fact, name] : kFactNames)
+      if (platform::EqualsNoAsciiCase(list.substr(0, end), name)) facts |= fact;
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return facts;
+}
+
+std::string FactListText(unsigned facts) {
+  std::string text;
+  for (const auto& [fact, name] : kFactNames)
+    if (facts & fact) text += std::string(name) + ";";
+  return text;
+}
+
+std::string FactsOf(const TFTPListItem& item, unsigned facts) {
+  const bool folder = item.EntryKind == EntryKind::Directory;
+  std::string text;
+  if (facts & kFactType) text += folder ? "type=dir;" : "type=file;";
+  if (facts & kFactSize && !folder) text += "size=" + std::to_string(item.ByteSize) + ";";
+  if (facts & kFactModify && item.ModifiedUtc) text += "modify=" + TimeVal(*item.ModifiedUtc) + ";";
+  if (facts & kFactPerm && !item.Perm.empty()) text += "perm=" + item.Perm + ";";
+  if (facts & kFactUnique && !item.Unique.empty()) text += "unique=" + item.Unique + ";";
+  return text + " ";
 }
 
 }  // namespace ftp

@@ -108,6 +108,7 @@ inline constexpr char kNotAPlainFile[] = "%s: Not a plain file.";
 inline constexpr char kMachineListing[] = "Listing %s";
 inline constexpr char kEnd[] = "End";
 inline constexpr char kModifyTimeSet[] = "Modify=%s";
+inline constexpr char kFactsChosen[] = "MLST OPTS";
 inline constexpr char kTlsSessionNotReused[] =
     "Data connection refused: its TLS session does not resume the control connection's.";
 }  // namespace text

@@ -9,6 +9,7 @@
 
 #include "ftp/control_connection.h"
 #include "ftp/data_channel.h"
+#include "ftp/machine_facts.h"
 
 namespace ftp {
 
@@ -39,6 +40,7 @@ class TFTPServerThread {
   uint16_t DataChannelPort = 0;
   bool PassiveMode = false;
   bool EpsvAll = false;  // EPSV ALL: other data set-up commands are refused
+  unsigned MachineFacts = kAllFacts;  // what MLSD and MLST show (OPTS MLST)
   int64_t RestartOffset = 0;
   int64_t AllocationSize = 0;
   std::string RenameSource;

@@ -147,7 +147,9 @@ std::string MachineListing(TCommand& cmd, const std::string& path) {
   items.FolderOnly = true;
   server.OnListDirectory(cmd.Session(), path, items);
   std::string text;
-  for (std::size_t i = 0; i < items.Count(); ++i) text += OneLine(FactsOf(items[i]) + items[i].EntryName) + "\r\n";
+  const unsigned facts = cmd.Session().MachineFacts;
+  for (std::size_t i = 0; i < items.Count(); ++i)
+    text += OneLine(FactsOf(items[i], facts) + items[i].EntryName) + "\r\n";
   return text;
 }
 

@@ -121,6 +121,13 @@ TEST_F(MachineListings, FolderEntriesCarryFactsByTheShareRights) {
 
   Settings([](settings::FTPServerConfig& s) { s.ShowHiddenFiles = 1; });
   EXPECT_EQ(Parse(Mlsd(c, "/pub")).count(".dot"), 1u);
+
+  // The client chooses the facts; names the server does not know are passed over.
+  EXPECT_EQ(c.Command("OPTS MLST Size;unix.mode;type;").raw, "200 MLST OPTS type;size;\r\n");
+  EXPECT_EQ(Parse(Mlsd(c, "/pub"))["a.txt"], (Facts{{"type", "file"}, {"size", "6"}}));
+  EXPECT_EQ(c.Command("MLST /pub/a.txt").raw, "250-Listing /pub/a.txt\r\n type=file;size=6; /pub/a.txt\r\n250 End\r\n");
+  EXPECT_EQ(c.Command("OPTS MLST").raw, "200 MLST OPTS\r\n");
+  EXPECT_EQ(c.Command("MLST /pub/a.txt").raw, "250-Listing /pub/a.txt\r\n  /pub/a.txt\r\n250 End\r\n");
 }
 
 TEST_F(MachineListings, MlstAndMdtmTellOneEntry) {

@@ -43,6 +43,24 @@ TEST(MachineFacts, ParseTimeVal) {
   for (const auto& c : cases) EXPECT_EQ(ftp::ParseTimeVal(c.text), c.time) << c.text;
 }
 
+TEST(MachineFacts, FactLists) {
+  const struct {
+    const char* list;
+    unsigned facts;
+    const char* text;
+  } cases[] = {
+      {"type;size;modify;perm;unique;", ftp::kAllFacts, "type;size;modify;perm;unique;"},
+      {"SIZE;Type;", ftp::kFactType | ftp::kFactSize, "type;size;"},  // in the server's order
+      {"size;media-type;unix.mode;perm", ftp::kFactSize | ftp::kFactPerm, "size;perm;"},
+      {"", 0, ""},
+      {";;sizes;typ;", 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ftp::ParseFactList(c.list), c.facts) << c.list;
+    EXPECT_EQ(ftp::FactListText(c.facts), c.text) << c.list;
+  }
+}
+
 TEST(MachineFacts, FactsOfAnEntry) {
   ftp::TFTPListItem file;
   file.ByteSize = 6;
@@ -54,6 +72,8 @@ TEST(MachineFacts, FactsOfAnEntry) {
   folder.EntryKind = ftp::EntryKind::Directory;
   folder.ByteSize = 4096;  // a folder's size says nothing to a client
   EXPECT_EQ(ftp::FactsOf(folder), "type=dir; ");
+  EXPECT_EQ(ftp::FactsOf(file, ftp::kFactSize | ftp::kFactModify), "size=6;modify=20231114221320; ");
+  EXPECT_EQ(ftp::FactsOf(file, 0), " ");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // A command line against the whole command table: matching is exact about
 // the command word and hands on the rest unchanged; PORT's and REST's
 // parameters parse to what they say or are refused; so do EPRT's, whose
-// normalised address stays as it is when normalised again.
+// normalised address stays as it is when normalised again; a time value of
+// MFMT reads back as it was written.
 #include <memory>
 
 #include "ftp/commands.h"
 #include "ftp/configured_server.h"
+#include "ftp/machine_facts.h"
 #include "ftp/server.h"
 #include "fuzz_support.h"
 #include "platform/ascii_case.h"
@@ -78,6 +80,15 @@ void CheckDecimal(const std::string& text) {
   FUZZ_CHECK(text.find_first_not_of("0123456789") == std::string::npos);
 }
 
+void CheckTimeVal(const std::string& text) {
+  const std::optional<std::time_t> time = ftp::ParseTimeVal(text);
+  if (!time) return;
+  const std::string written = ftp::TimeVal(*time);
+  FUZZ_CHECK(ftp::ParseTimeVal(written) == time);
+  // A leap second ("60") is the next minute's first.
+  if (text.substr(12, 2) != "60") FUZZ_CHECK(written == text.substr(0, 14));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -86,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckPort(line);
   CheckEprt(line);
   CheckDecimal(line);
+  CheckTimeVal(line);
   return 0;
 }
