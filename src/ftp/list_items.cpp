@@ -108,7 +108,9 @@ char TypeCharacter(EntryKind kind) {
 std::string UnixLine(TFTPListItem& item, const TCalendarDay& today) {
   if (item.EntryKind == EntryKind::Directory) item.ByteSize = 512;
   const DateTimeParts when = Decode(item.Modified);
-  std::string line(1, TypeCharacter(item.EntryKind));
+  std::string line;
+  line.reserve(64 + item.EntryName.size());  // the whole line in one buffer
+  line += TypeCharacter(item.EntryKind);
   line += Pad(item.OwnerAccess, 3) + Pad(item.GroupAccess, 3) + Pad(item.WorldAccess, 3);
   line += "   1 " + Pad(item.Owner, 8) + ' ' + Pad(item.Group, 8) + ' ' +
           Pad(std::to_string(item.ByteSize), 8);
@@ -119,7 +121,8 @@ std::string UnixLine(TFTPListItem& item, const TCalendarDay& today) {
     line += ' ' + TwoDigits(when.hour) + ':' + TwoDigits(when.minute);
   else
     line += ' ' + Pad(Pad(std::to_string(when.year), 4, '0'), 5);
-  return line + ' ' + item.EntryName;
+  line += ' ';
+  return line += item.EntryName;
 }
 
 std::string DosLine(const TFTPListItem& item) {

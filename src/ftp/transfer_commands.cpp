@@ -1,7 +1,9 @@
 // Downloads, uploads and listings: each asks its event for a payload and
 // hands it to the session's data channel.
+#include <algorithm>
 #include <chrono>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "ftp/commands.h"
@@ -104,13 +106,19 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
 }
 
-// A name holding CR or LF would break a reply or a listing into two lines;
-// such bytes go out as NUL (RFC 2640).
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = '\0';
-  return text;
+// Appends line and its CR LF. A name holding CR or LF would break a reply
+// or a listing into two lines; such bytes go out as NUL (RFC 2640).
+void AppendLine(std::string& text, std::string_view line) {
+  const std::size_t start = text.size();
+  text += line;
+  std::replace_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                  [](char c) { return c == '\r' || c == '\n'; }, '\0');
+  text += "\r\n";
 }
+
+// Room for a listing of count lines of about a long line's length, so that
+// a large folder's text is not copied again each time it outgrows its buffer.
+void ReserveLines(std::string& text, std::size_t count) { text.reserve(text.size() + count * 80); }
 
 // The path a listing command names: option words go, and LIST also cuts the
 // "-la" that some clients append to the path.
@@ -133,10 +141,9 @@ void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines,
   if (server.OnGetCustomListFormat)
     custom = [&server](const TFTPListItem& item, std::string& text) { server.OnGetCustomListFormat(server, item, text); };
   const TCalendarDay today = LocalToday();
-  for (std::size_t i = 0; i < items.Count(); ++i) {
-    text += OneLine(long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName);
-    text += "\r\n";
-  }
+  ReserveLines(text, items.Count());
+  for (std::size_t i = 0; i < items.Count(); ++i)
+    AppendLine(text, long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName);
 }
 
 // The folder an MLSD names, with the facts of each entry.
@@ -148,8 +155,8 @@ std::string MachineListing(TCommand& cmd, const std::string& path) {
   server.OnListDirectory(cmd.Session(), path, items);
   std::string text;
   const unsigned facts = cmd.Session().MachineFacts;
-  for (std::size_t i = 0; i < items.Count(); ++i)
-    text += OneLine(FactsOf(items[i], facts) + items[i].EntryName) + "\r\n";
+  ReserveLines(text, items.Count());
+  for (std::size_t i = 0; i < items.Count(); ++i) AppendLine(text, FactsOf(items[i], facts) + items[i].EntryName);
   return text;
 }
 

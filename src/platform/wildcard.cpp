@@ -16,6 +16,8 @@ std::vector<char32_t> Folded(std::string_view text) {
 }  // namespace
 
 bool WildcardMatchNoCase(std::string_view name_text, std::string_view pattern_text) {
+  // Stars alone (a whole folder's listing) match every name: no decoding.
+  if (!pattern_text.empty() && pattern_text.find_first_not_of('*') == std::string_view::npos) return true;
   const std::vector<char32_t> name = Folded(name_text), pattern = Folded(pattern_text);
   // Greedy match with one backtrack point: the last "*" seen.
   std::size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
