@@ -39,4 +39,10 @@ std::string Fill(const char* format, const std::string& value) {
   return out;
 }
 
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = '\0';
+  return text;
+}
+
 }  // namespace ftp

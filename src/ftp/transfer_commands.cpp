@@ -104,14 +104,6 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
 }
 
-// A name holding CR or LF would break a reply or a listing into two lines;
-// such bytes go out as NUL (RFC 2640).
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = '\0';
-  return text;
-}
-
 // The path a listing command names: option words go, and LIST also cuts the
 // "-la" that some clients append to the path.
 std::string ListingPath(TCommand& cmd, bool strip_trailing_option) {
