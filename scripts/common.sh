@@ -22,6 +22,10 @@ packages+=(libqrcodegencpp-dev)
 packages+=(rclone)
 # clang with its libFuzzer runtime for the fuzz targets (scripts/fuzz).
 packages+=(clang libclang-rt-dev)
+# Only for scripts/screenshots: a window manager, a panel with a tray, the
+# tools that drive and photograph an X display, and a Qt theme that sets the
+# font and the colours as a desktop's settings would.
+screenshot_packages=(openbox tint2 x11-apps netpbm xdotool qt6ct)
 
 ensure_packages() {
   local missing=() p

@@ -33,8 +33,11 @@ void DesktopNotifyIcon::ShowMessage(const QString& title, const QString& text, i
 void DesktopNotifyIcon::ShowMessageOnceDocked(const QString& title, const QString& text, int timeoutMs,
                                               int triesLeft) {
   // A panel docks a new icon a moment after it is shown; until then the
-  // icon has no place on the screen. Never lost: after the wait it is shown anyway.
-  if (icon_.isVisible() && icon_.geometry().isEmpty() && triesLeft > 0) {
+  // icon has no place on the screen, or stands in the screen's top-left
+  // corner where it was made. Never lost: after the wait it is shown anyway.
+  const QRect place = icon_.geometry();
+  const bool docked = !place.isEmpty() && place.topLeft() != QPoint(0, 0);
+  if (icon_.isVisible() && !docked && triesLeft > 0) {
     QTimer::singleShot(200, &icon_, [=, this] { ShowMessageOnceDocked(title, text, timeoutMs, triesLeft - 1); });
     return;
   }

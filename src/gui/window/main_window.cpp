@@ -18,6 +18,7 @@
 #include "gui/desktop.h"
 #include "texts/languages.h"
 #include "gui/qt_text.h"
+#include "gui/window/font_scale.h"
 #include "gui/window/web_site.h"
 
 namespace gui {
@@ -97,8 +98,9 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   connect(TrayMenu->miCopyAddress, &QAction::triggered, this, &TfFTPServerMain::miCopyAddressClick);
   tsConnections->OnDisconnect = [this](uint64_t session) { FTPServer.Disconnect(session); };
   FormCreate();
-  // 640 by 400, or larger where the font or the language needs more room.
-  resize(sizeHint().expandedTo(QSize(640, 400)));
+  // 640 by 400 at a 9-point font, or larger where the font or the language
+  // needs more room.
+  resize(sizeHint().expandedTo(QSize(640, 400) * FontScale(*this)));
 }
 
 void TfFTPServerMain::FormCreate() {

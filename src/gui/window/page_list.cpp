@@ -66,6 +66,11 @@ void PageList::FitEntries() {
   setMinimumHeight(count() * height + 2 * frameWidth());
 }
 
+void PageList::leaveEvent(QEvent* event) {
+  QListWidget::leaveEvent(event);
+  Hover({});
+}
+
 void PageList::Hover(const QModelIndex& entry) {
   for (int i = 0; i < count(); ++i) {
     QFont font = item(i)->font();

@@ -14,6 +14,9 @@ class PageList : public QListWidget {
   // Sets the captions and sizes the entries so that each shows whole.
   void SetCaptions(const QStringList& captions);
 
+ protected:
+  void leaveEvent(QEvent* event) override;  // no entry stays underlined
+
  private:
   // The grid and the list's width from the captions in the list's font.
   void FitEntries();

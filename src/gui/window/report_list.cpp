@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QPainter>
 
+#include "gui/window/font_scale.h"
 #include "gui/window/selection_colours.h"
 #include "gui/art/window_images.h"
 
@@ -55,8 +55,7 @@ ReportList::ReportList(const QList<int>& widths, QWidget* parent)
 
 void ReportList::SetColumnCaptions(const QStringList& captions) {
   setHeaderLabels(captions);
-  // A 9-point font is 12 pixels high on a screen of 96 dots per inch.
-  const double scale = std::max(1.0, QFontInfo(font()).pixelSize() / 12.0);
+  const double scale = FontScale(*this);
   for (int i = 0; i < widths_.size(); ++i)
     setColumnWidth(i, std::max(static_cast<int>(widths_[i] * scale), header()->sectionSizeHint(i)));
 }

@@ -301,6 +301,12 @@ class MainWindowTest : public QObject {
     moveOver(about.stMore, about.stMore->rect().center());
     moveOver(about.stFiles, about.stFiles->rect().center());
     QCOMPARE(underlined(), QStringLiteral("000"));
+    // The page list too underlines the entry under the mouse, and none once it has left.
+    gui::PageList& pages = *f.window->lvConfigMenu;
+    moveOver(pages.viewport(), pages.visualItemRect(pages.item(1)).center());
+    QVERIFY(pages.item(1)->font().underline());
+    moveOver(about.pAbout, QPoint(5, about.pAbout->height() - 5));
+    for (int i = 0; i < pages.count(); ++i) QVERIFY(!pages.item(i)->font().underline());
     // The page says where the program keeps its files, its version and licence.
     QVERIFY(about.stFiles->text().contains(QString::fromStdString(platform::Locations().settingsFolder)));
     QCOMPARE(about.stVersion->text(), QStringLiteral("Version ") + app::kProgramVersion);
