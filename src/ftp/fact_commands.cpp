@@ -40,9 +40,10 @@ void CommandMLST(TCommand& cmd) {
   // The facts line begins with one blank instead of a reply code.
   const std::string code = std::to_string(kFileActionOk);
   cmd.PendingReply = false;
-  cmd.Session().Connection().WriteRaw(code + "-" + Fill(text::kMachineListing, path) + "\r\n " +
-                                      FactsOf(*item, cmd.Session().MachineFacts) +
-                                      path + "\r\n" + code + " " + text::kEnd + "\r\n");
+  const std::string name = OneLine(path);
+  cmd.Session().Connection().WriteRaw(code + "-" + Fill(text::kMachineListing, name) + "\r\n " +
+                                      FactsOf(*item, cmd.Session().MachineFacts) + name + "\r\n" + code + " " +
+                                      text::kEnd + "\r\n");
 }
 
 void CommandMDTM(TCommand& cmd) {

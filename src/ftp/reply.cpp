@@ -1,5 +1,7 @@
 #include "ftp/reply.h"
 
+#include <algorithm>
+
 namespace ftp {
 
 void TRFCReply::SetText(const std::string& text) {
@@ -37,6 +39,16 @@ std::string Fill(const char* format, const std::string& value) {
   auto at = out.find("%s");
   if (at != std::string::npos) out.replace(at, 2, value);
   return out;
+}
+
+void BreaksToNul(std::string& text, std::size_t from) {
+  std::replace_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                  [](char c) { return c == '\r' || c == '\n'; }, '\0');
+}
+
+std::string OneLine(std::string text) {
+  BreaksToNul(text, 0);
+  return text;
 }
 
 }  // namespace ftp

@@ -28,6 +28,12 @@ class TRFCReply {
   std::string Format() const;
 };
 
+// A name holding CR or LF would break a reply or a listing into two lines;
+// such bytes go out as NUL (RFC 2640).
+std::string OneLine(std::string text);
+// The same in place, from position from on.
+void BreaksToNul(std::string& text, std::size_t from);
+
 // Fills the one "%s" of a reply text.
 std::string Fill(const char* format, const std::string& value);
 

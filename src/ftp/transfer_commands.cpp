@@ -1,6 +1,5 @@
 // Downloads, uploads and listings: each asks its event for a payload and
 // hands it to the session's data channel.
-#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string_view>
@@ -106,13 +105,11 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
 }
 
-// Appends line and its CR LF. A name holding CR or LF would break a reply
-// or a listing into two lines; such bytes go out as NUL (RFC 2640).
+// Appends line and its CR LF, the line's own breaks turned into NUL.
 void AppendLine(std::string& text, std::string_view line) {
   const std::size_t start = text.size();
   text += line;
-  std::replace_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
-                  [](char c) { return c == '\r' || c == '\n'; }, '\0');
+  BreaksToNul(text, start);
   text += "\r\n";
 }
 

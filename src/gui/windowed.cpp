@@ -95,10 +95,12 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   }
   std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", window.ListeningPort());
   std::fflush(stdout);
-  ShowStartupBalloon(state, tray, window.MainAddress());
-  if (!tray.Available()) {
+  if (tray.Available()) {
+    ShowStartupBalloon(state, tray, window.MainAddress());
+  } else {
     // No notification area (e.g. a desktop without tray support): the
-    // window is the only way to see and end the program.
+    // window is the only way to see and end the program. The first-start
+    // balloon waits for a start with a tray, where it can be seen.
     window.SetWithoutTray(true);
     window.miOptionsClick();
   }

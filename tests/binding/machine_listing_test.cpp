@@ -137,6 +137,10 @@ TEST_F(MachineListings, MlstAndMdtmTellOneEntry) {
   EXPECT_TRUE(file.raw.starts_with("250-Listing /pub/a.txt\r\n type=file;size=6;modify=20231114221320;perm=r;unique="))
       << file.raw;
   EXPECT_TRUE(file.raw.ends_with("; /pub/a.txt\r\n250 End\r\n")) << file.raw;
+  data.Write("pub/two\rlines", "x");  // the name goes out on one line (RFC 2640)
+  const FtpReply odd = c.Command("MLST /pub/two\rlines");
+  EXPECT_TRUE(odd.raw.starts_with(std::string("250-Listing /pub/two\0lines\r\n type=file;", 39))) << odd.raw;
+  EXPECT_TRUE(odd.raw.ends_with(std::string("; /pub/two\0lines\r\n250 End\r\n", 27))) << odd.raw;
   c.Command("CWD /inbox");
   const FtpReply share = c.Command("MLST .");
   EXPECT_TRUE(share.raw.starts_with("250-Listing /inbox\r\n type=dir;modify=")) << share.raw;
