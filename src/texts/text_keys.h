@@ -68,6 +68,15 @@
   X(Form, msgBadPort, "The port must be blank (21, or 2121 where 21 is not allowed) or a number from 1 to 65535.")\
   X(Form, msgBadPassivePorts, "The passive ports must be blank (any port), one port, or a range such as 50000-50100, lower port first, of ports from 1 to 65535.")\
   X(Form, msgBadExternalAddress, "The external address must be blank, an IPv4 address such as 203.0.113.5, or a host name such as ftp.example.org.")\
+  X(Form, msgEncryption, "Encryption (FTPS)")                                   \
+  X(Form, msgAllowTls, "Allow encrypted connections (AUTH TLS)")                \
+  X(Form, msgRequireEncryption, "Require encryption")                           \
+  X(Form, msgRequireSessionReuse, "Require TLS session reuse on data connections") \
+  X(Form, msgCertificateFile, "Certificate (PEM)")                              \
+  X(Form, msgKeyFile, "Private key (PEM)")                                      \
+  X(Form, msgOwnCertificate, "the program's own certificate")                   \
+  X(Form, msgOwnKey, "the program's own key")                                   \
+  X(Form, msgTlsOff, "(TLS is off)")                                            \
   X(Menu, msgTrayOptions, "Options")                                                     \
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \

@@ -84,6 +84,7 @@ void OptionsPage::ApplyTexts() {
   bShowLog->setText(QText(texts::TextKey::msgShowLog));
   bDeleteLog->setText(QText(texts::TextKey::msgDeleteLog));
   gbNetwork->ApplyTexts();
+  gbTls->ApplyTexts();
 }
 
 void OptionsPage::ShowSettings(const settings::FTPServerConfig& settings, bool autostart) {

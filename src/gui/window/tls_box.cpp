@@ -2,28 +2,42 @@
 
 #include <QFormLayout>
 
+#include "gui/qt_text.h"
+
 namespace gui {
 
 TlsBox::TlsBox(QWidget* parent)
-    : QGroupBox(QStringLiteral("Encryption (FTPS)"), parent),
-      cbTlsEnabled(new QCheckBox(QStringLiteral("Allow encrypted connections (AUTH TLS)"), this)),
-      cbRequireEncryption(new QCheckBox(QStringLiteral("Require encryption"), this)),
-      cbRequireSessionReuse(new QCheckBox(QStringLiteral("Require TLS session reuse on data connections"), this)),
+    : QGroupBox(parent),
+      cbTlsEnabled(new QCheckBox(this)),
+      cbRequireEncryption(new QCheckBox(this)),
+      cbRequireSessionReuse(new QCheckBox(this)),
+      lCertificateFile(new QLabel(this)),
       eCertificateFile(new QLineEdit(this)),
+      lKeyFile(new QLabel(this)),
       eKeyFile(new QLineEdit(this)),
       lFingerprint(new QLabel(this)) {
-  eCertificateFile->setPlaceholderText(QStringLiteral("the program's own certificate"));
-  eKeyFile->setPlaceholderText(QStringLiteral("the program's own key"));
   lFingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lFingerprint->setWordWrap(true);
   auto* layout = new QFormLayout(this);
   layout->addRow(cbTlsEnabled);
   layout->addRow(cbRequireEncryption);
   layout->addRow(cbRequireSessionReuse);
-  layout->addRow(QStringLiteral("Certificate (PEM)"), eCertificateFile);
-  layout->addRow(QStringLiteral("Private key (PEM)"), eKeyFile);
+  layout->addRow(lCertificateFile, eCertificateFile);
+  layout->addRow(lKeyFile, eKeyFile);
   layout->addRow(QStringLiteral("SHA-256"), lFingerprint);
   connect(cbTlsEnabled, &QCheckBox::toggled, this, &TlsBox::EnableBoxes);
+}
+
+void TlsBox::ApplyTexts() {
+  setTitle(QText(texts::TextKey::msgEncryption));
+  cbTlsEnabled->setText(QText(texts::TextKey::msgAllowTls));
+  cbRequireEncryption->setText(QText(texts::TextKey::msgRequireEncryption));
+  cbRequireSessionReuse->setText(QText(texts::TextKey::msgRequireSessionReuse));
+  lCertificateFile->setText(QText(texts::TextKey::msgCertificateFile));
+  eCertificateFile->setPlaceholderText(QText(texts::TextKey::msgOwnCertificate));
+  lKeyFile->setText(QText(texts::TextKey::msgKeyFile));
+  eKeyFile->setPlaceholderText(QText(texts::TextKey::msgOwnKey));
+  if (!tls_on_) lFingerprint->setText(QText(texts::TextKey::msgTlsOff));
 }
 
 void TlsBox::ShowSettings(const settings::TlsSettings& tls, const std::string& fingerprint) {
@@ -32,7 +46,8 @@ void TlsBox::ShowSettings(const settings::TlsSettings& tls, const std::string& f
   cbRequireSessionReuse->setChecked(tls.RequireSessionReuse);
   eCertificateFile->setText(QString::fromStdString(tls.CertificateFile));
   eKeyFile->setText(QString::fromStdString(tls.KeyFile));
-  lFingerprint->setText(fingerprint.empty() ? QStringLiteral("(TLS is off)") : QString::fromStdString(fingerprint));
+  tls_on_ = !fingerprint.empty();
+  lFingerprint->setText(tls_on_ ? QString::fromStdString(fingerprint) : QText(texts::TextKey::msgTlsOff));
   EnableBoxes();
 }
 

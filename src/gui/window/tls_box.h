@@ -17,6 +17,8 @@ class TlsBox : public QGroupBox {
  public:
   explicit TlsBox(QWidget* parent = nullptr);
 
+  // The texts of the language in use.
+  void ApplyTexts();
   // fingerprint: of the certificate in use; empty while TLS is off.
   void ShowSettings(const settings::TlsSettings& tls, const std::string& fingerprint);
   void StoreSettings(settings::TlsSettings& tls) const;
@@ -24,12 +26,16 @@ class TlsBox : public QGroupBox {
   QCheckBox* const cbTlsEnabled;
   QCheckBox* const cbRequireEncryption;
   QCheckBox* const cbRequireSessionReuse;
+  QLabel* const lCertificateFile;
   QLineEdit* const eCertificateFile;
+  QLabel* const lKeyFile;
   QLineEdit* const eKeyFile;
   QLabel* const lFingerprint;
 
  private:
   void EnableBoxes();
+
+  bool tls_on_ = false;
 };
 
 }  // namespace gui

@@ -186,6 +186,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.window->tsShares->lvShares->headerItem()->text(0), QStringLiteral("Дата"));
     QCOMPARE(f.window->TrayMenu->miExit->text(), QStringLiteral("Выход"));
     QCOMPARE(f.window->bCancel->text(), QStringLiteral("Отмена"));
+    QCOMPARE(f.window->tsOptions->gbTls->title(), QStringLiteral("Шифрование (FTPS)"));
+    QCOMPARE(f.window->tsOptions->gbTls->lFingerprint->text(), QStringLiteral("(TLS выключен)"));
     QVERIFY(f.window->tsAbout->stFiles->text().startsWith(QStringLiteral("Общие папки и параметры: /")));
     QCOMPARE(f.window->pcConfigMenu->currentIndex(), int(gui::kOptionsPage));
     QCOMPARE(QString::fromStdString(settings::FieldText(f.state.config.Get().Language)), QString());
