@@ -12,6 +12,7 @@
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
 #include "gui/desktop.h"
+#include "gui/qt_text.h"
 #include "gui/tray/tray_notify_icon.h"
 #include "gui/dialogs/share_dialog.h"
 #include "gui/window/main_window.h"
@@ -58,7 +59,9 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   QApplication::setQuitOnLastWindowClosed(false);
   app::AppState state;
   state.ReportSaveError = [](const std::string& message) {
-    TheDesktop().Warning(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(message.c_str()));
+    // The reason (the file and the system's words) under a line in the user's language.
+    TheDesktop().Warning(nullptr, QApplication::applicationName(),
+                         QText(texts::TextKey::msgSaveFailed) + "\n\n" + QString::fromLocal8Bit(message.c_str()));
   };
   app::StartupOutcome start;
   try {

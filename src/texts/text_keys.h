@@ -77,6 +77,7 @@
   X(Form, msgOwnCertificate, "the program's own certificate")                   \
   X(Form, msgOwnKey, "the program's own key")                                   \
   X(Form, msgTlsOff, "(TLS is off)")                                            \
+  X(Form, msgSaveFailed, "The change could not be saved; the file keeps what it held before.") \
   X(Menu, msgTrayOptions, "Options")                                                     \
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \
