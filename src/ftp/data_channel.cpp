@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <tuple>
 #include <system_error>
 #include <utility>
 
@@ -23,14 +24,13 @@ constexpr int64_t kSendFileStep = 1 << 20;
 constexpr std::size_t kTlsBufferSize = 256 * 1024;
 constexpr int kCloseNotifyWaitMs = 1000;
 
-// Listens on a free port of first..last (both 0: any), trying them from a
-// random one on so that sessions spread over the range.
+// Listens on a free port of first..last (both 0: the system's ephemeral
+// ports), trying them from a random one on so that sessions spread over the
+// range. Never port 0: the kernel's own search for a free port slows down
+// with every finished transfer left in TIME_WAIT, while a chosen port is
+// taken at once beside them.
 uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t first, uint16_t last, int queue) {
-  if (first == 0) {
-    const uint16_t port = socket.Bind(address, 0);
-    socket.Listen(queue);
-    return port;
-  }
+  if (first == 0) std::tie(first, last) = SystemEphemeralPorts();
   thread_local std::minstd_rand draw(std::random_device{}());
   const unsigned count = last - first + 1u;
   const unsigned start = draw() % count;

@@ -309,4 +309,11 @@ int SystemListenQueue() {
   return queue > SOMAXCONN ? queue : SOMAXCONN;
 }
 
+std::pair<uint16_t, uint16_t> SystemEphemeralPorts() {
+  int first = 0, last = 0;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> first >> last;
+  if (first < 1024 || last > 65535 || first > last) return {32768, 60999};  // the kernel's default
+  return {static_cast<uint16_t>(first), static_cast<uint16_t>(last)};
+}
+
 }  // namespace ftp

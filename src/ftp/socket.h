@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/unique_fd.h"
 
@@ -106,5 +107,9 @@ class SplicePipe {
 // The longest listen queue the system grants (net.core.somaxconn), so a
 // crowd of clients connecting at once is queued rather than dropped.
 int SystemListenQueue();
+
+// The ports the system hands out for outgoing connections
+// (net.ipv4.ip_local_port_range), where passive listeners go by default.
+std::pair<uint16_t, uint16_t> SystemEphemeralPorts();
 
 }  // namespace ftp
