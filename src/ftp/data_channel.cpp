@@ -30,7 +30,9 @@ constexpr int kCloseNotifyWaitMs = 1000;
 // with every finished transfer left in TIME_WAIT, while a chosen port is
 // taken at once beside them.
 uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t first, uint16_t last, int queue) {
-  if (first == 0) std::tie(first, last) = SystemEphemeralPorts();
+  // Read once: not a file read on every PASV.
+  static const std::pair<uint16_t, uint16_t> ephemeral = SystemEphemeralPorts();
+  if (first == 0) std::tie(first, last) = ephemeral;
   thread_local std::minstd_rand draw(std::random_device{}());
   const unsigned count = last - first + 1u;
   const unsigned start = draw() % count;

@@ -2,6 +2,7 @@
 settings file and XDG folders, on a free port, and stops it again."""
 
 import datetime
+import filecmp
 import os
 import shutil
 import signal
@@ -131,3 +132,22 @@ class ProgramTest(unittest.TestCase):
     def read(self, relative):
         with open(self.local(relative), "rb") as f:
             return f.read()
+
+    def check_curl_upload_and_resumes(self, curl, folder, size):
+        """With curl (a callable taking curl's arguments): an upload, a broken
+        upload resumed with -C -, and a resumed download, into the share
+        folder's sub-folder folder, each compared byte for byte."""
+        source = os.path.join(self.data, "source.bin")
+        with open(source, "wb") as f:
+            f.write(os.urandom(size))
+        curl("-T", source, self.program.url(folder + "/up.bin"), "--ftp-create-dirs")
+        self.assertTrue(filecmp.cmp(source, self.local(folder, "up.bin"), shallow=False))
+        with open(source, "rb") as f:
+            self.write(folder + "/resumed.bin", f.read(100000))
+        curl("-C", "-", "-T", source, self.program.url(folder + "/resumed.bin"))
+        self.assertTrue(filecmp.cmp(source, self.local(folder, "resumed.bin"), shallow=False))
+        target = os.path.join(self.data, "down.bin")
+        with open(source, "rb") as f, open(target, "wb") as out:
+            out.write(f.read(12345))
+        curl("-C", "-", "-o", target, self.program.url(folder + "/resumed.bin"))
+        self.assertTrue(filecmp.cmp(source, target, shallow=False))

@@ -89,24 +89,7 @@ class CurlTransfers(ProgramTest):
         self.assertIn(b"a.txt", self.curl(self.program.url("files/")))
         self.assertEqual(self.curl(self.program.url("files/a.txt")), b"hello curl\n")
 
-        source = os.path.join(self.data, "source.bin")
-        with open(source, "wb") as f:
-            f.write(os.urandom(300000))
-        self.curl("-T", source, self.program.url("files/deep/er/up.bin"), "--ftp-create-dirs")
-        self.assertTrue(filecmp.cmp(source, self.local("files/deep/er/up.bin"), shallow=False))
-
-        # A broken upload, then resumed with -C -.
-        with open(source, "rb") as f:
-            self.write("files/resumed.bin", f.read(100000))
-        self.curl("-C", "-", "-T", source, self.program.url("files/resumed.bin"))
-        self.assertTrue(filecmp.cmp(source, self.local("files/resumed.bin"), shallow=False))
-
-        # And a resumed download.
-        target = os.path.join(self.data, "down.bin")
-        with open(source, "rb") as f, open(target, "wb") as out:
-            out.write(f.read(12345))
-        self.curl("-C", "-", "-o", target, self.program.url("files/resumed.bin"))
-        self.assertTrue(filecmp.cmp(source, target, shallow=False))
+        self.check_curl_upload_and_resumes(self.curl, "files/deep/er", 300000)
 
 
 @unittest.skipUnless(shutil.which("lftp"), "lftp is not installed")

@@ -94,20 +94,7 @@ class FtpsClients(TlsTest):
         self.write("tree/a.txt", b"hello tls\n")
         self.assertIn(b"a.txt", self.curl(self.program.url("tree/")).stdout)
         self.assertEqual(self.curl(self.program.url("tree/a.txt")).stdout, b"hello tls\n")
-        source = os.path.join(self.data, "source.bin")
-        with open(source, "wb") as f:
-            f.write(os.urandom(500000))
-        self.curl("-T", source, self.program.url("tree/up.bin"))
-        self.assertTrue(filecmp.cmp(source, self.local("tree/up.bin"), shallow=False))
-        with open(source, "rb") as f:
-            self.write("tree/resumed.bin", f.read(100000))
-        self.curl("-C", "-", "-T", source, self.program.url("tree/resumed.bin"))
-        self.assertTrue(filecmp.cmp(source, self.local("tree/resumed.bin"), shallow=False))
-        target = os.path.join(self.data, "down.bin")
-        with open(source, "rb") as f, open(target, "wb") as out:
-            out.write(f.read(12345))
-        self.curl("-C", "-", "-o", target, self.program.url("tree/resumed.bin"))
-        self.assertTrue(filecmp.cmp(source, target, shallow=False))
+        self.check_curl_upload_and_resumes(self.curl, "tree", 500000)
 
     @unittest.skipUnless(shutil.which("lftp"), "lftp is not installed")
     def test_lftp_mirror_both_ways(self):

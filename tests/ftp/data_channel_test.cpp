@@ -20,8 +20,7 @@ class DataChannel : public FileServerTest {
   // A file too big to fit into the socket buffers, so a download that the
   // client does not read stays running.
   void MakeBigFile(const std::string& name) {
-    root.Write(name, "");
-    std::filesystem::resize_file(root / name, 512ll << 20);
+    root.WriteSparse(name, 512ll << 20);
   }
   // Starts the download of a big file and waits until its first bytes
   // arrived, so the transfer is surely running.

@@ -23,8 +23,7 @@ class LargeFile : public FileServerTest {
 };
 
 TEST_F(LargeFile, SizeAndTransfersAcrossFourGiB) {
-  root.Write("huge.bin", "");
-  std::filesystem::resize_file(root / "huge.bin", 5ll << 30);
+  root.WriteSparse("huge.bin", 5ll << 30);
   Poke("huge.bin", k4G - 3, "ABCDEF");
   FtpClient c;
   OpenLoggedIn(c);
@@ -46,8 +45,7 @@ TEST_F(LargeFile, SizeAndTransfersAcrossFourGiB) {
 
   // Upload across it.
   EXPECT_EQ(c.Command("REST " + std::to_string(k4G - 2)).code, 350);
-  root.Write("up.bin", "");
-  std::filesystem::resize_file(root / "up.bin", k4G - 2);
+  root.WriteSparse("up.bin", k4G - 2);
   server.OnStoreFile = [this](ftp::TFTPServerThread&, const std::string& name, bool, std::unique_ptr<ftp::TStream>& s) {
     s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(::open(Local(name).c_str(), O_WRONLY | O_CLOEXEC)), Local(name));
   };

@@ -40,8 +40,7 @@ TEST_F(Limits, IdleSessionIsClosedWith421) {
 }
 
 TEST_F(Limits, RunningTransferIsNotIdle) {
-  root.Write("big", "");
-  std::filesystem::resize_file(root / "big", 64 << 20);
+  root.WriteSparse("big", 64 << 20);
   server.IdleTimeout = 200;
   FtpClient c;
   OpenLoggedIn(c);
@@ -54,8 +53,7 @@ TEST_F(Limits, RunningTransferIsNotIdle) {
 }
 
 TEST_F(Limits, StalledDataConnectionFailsWith426) {
-  root.Write("big", "");
-  std::filesystem::resize_file(root / "big", 64 << 20);
+  root.WriteSparse("big", 64 << 20);
   server.DataStallTimeout = 300;
   FtpClient c;
   OpenLoggedIn(c);

@@ -294,8 +294,7 @@ TEST_F(Tls, PlainCommandsPipelinedAfterAuthAreDropped) {
 }
 
 TEST_F(Tls, AbortDuringAProtectedDownload) {
-  root.Write("big.bin", "");
-  std::filesystem::resize_file(root / "big.bin", 256ll << 20);
+  root.WriteSparse("big.bin", 256ll << 20);
   FtpClient c;
   OpenProtected(c);
   Session session(c.TlsSession());
@@ -309,8 +308,7 @@ TEST_F(Tls, AbortDuringAProtectedDownload) {
 }
 
 TEST_F(Tls, StoppingTheServerEndsProtectedSessions) {
-  root.Write("big.bin", "");
-  std::filesystem::resize_file(root / "big.bin", 256ll << 20);
+  root.WriteSparse("big.bin", 256ll << 20);
   FtpClient c;
   OpenProtected(c);
   Session session(c.TlsSession());

@@ -21,6 +21,11 @@ void TempFolder::Write(const std::string& name, const std::string& content) cons
   std::ofstream(path_ / name, std::ios::binary) << content;
 }
 
+void TempFolder::WriteSparse(const std::string& name, std::uintmax_t size) const {
+  Write(name, "");
+  std::filesystem::resize_file(path_ / name, size);
+}
+
 std::string TempFolder::Read(const std::string& name) const {
   std::ifstream in(path_ / name, std::ios::binary);
   std::ostringstream out;

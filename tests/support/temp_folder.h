@@ -1,5 +1,6 @@
 #pragma once
 // A temporary folder removed with everything in it when the test ends.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,8 @@ class TempFolder {
   const std::filesystem::path& Path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   void Write(const std::string& name, const std::string& content) const;
+  // A file of size bytes, all zero, that takes no room on the disk (a hole).
+  void WriteSparse(const std::string& name, std::uintmax_t size) const;
   std::string Read(const std::string& name) const;
 
  private:
