@@ -19,13 +19,16 @@ void AppState::Load() {
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
   });
   settings::FTPServerConfig record;
-  if (!settings::ReadConfig(record, configFile) && desktop && record.LoadAtWindowsStartup) {
-    const std::string executable = platform::ExecutablePath();
-    if (!executable.empty()) platform::WriteAutostartEntry(executable);
-  }
+  firstStart = !settings::ReadConfig(record, configFile);
   config.Set(record);
   textSettings.Set(settings::ReadTextSettings(textSettingsFile));
   log.SetMaxSize(textSettings.Get().Limits.LogMaxSize);
+}
+
+void AppState::StartWithSessionOnFirstStart() const {
+  if (!firstStart || !desktop || !config.Get().LoadAtWindowsStartup) return;
+  const std::string executable = platform::ExecutablePath();
+  if (!executable.empty()) platform::WriteAutostartEntry(executable);
 }
 
 void AppState::SaveShares() const {

@@ -53,6 +53,7 @@ StartupOutcome StartUp(AppState& state, const std::vector<std::string>& args,
     return outcome;
   }
   outcome.run = !flags.end;
+  if (outcome.run) state.StartWithSessionOnFirstStart();
   return outcome;
 }
 

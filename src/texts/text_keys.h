@@ -15,6 +15,13 @@
   X(Main, msgUserName, "Username")                                                       \
   X(Main, msgUserIP, "IP")                                                               \
   X(Main, msgStartupBaloon, "Ambrel FTP Server")                                         \
+  X(Main, msgStartupAutostart, "It also starts whenever you log in; to stop that, clear \"Start when I log in\" under Options.")\
+  X(Main, msgCannotListen, "The FTP server could not listen on port")                  \
+  X(Main, msgPortInUse, "the port is already in use by another program (address already in use).")\
+  X(Main, msgPortPrivileged, "ports below 1024 need root or the CAP_NET_BIND_SERVICE capability (permission denied).")\
+  X(Main, msgNoOpener, "No program is installed to open this file:")\
+  X(Main, msgShareNameTaken, "Another share already has this name.")\
+  X(Main, msgTipStopped, "The FTP server is stopped.")\
   X(Main, msgBadShareName, "A share name may not be blank, \".\" or \"..\", hold \"/\", or begin or end with a space!")\
   X(Form, msgOK, "OK")                                                                   \
   X(Form, msgCancel, "Cancel")                                                           \
@@ -31,6 +38,9 @@
   X(Form, msgColumnDate, "Date")                                                         \
   X(Form, msgColumnName, "Name")                                                         \
   X(Form, msgColumnPath, "Path")                                                         \
+  X(Form, msgColumnRights, "Rights")\
+  X(Form, msgRightsRead, "Read only")\
+  X(Form, msgRightsFull, "Full control")\
   X(Form, msgButtonAdd, "Add")                                                           \
   X(Form, msgButtonChange, "Change")                                                     \
   X(Form, msgButtonDelete, "Delete")                                                     \
@@ -40,6 +50,7 @@
   X(Form, msgRunSharedAtStartup, "Run FTP server at start")                              \
   X(Form, msgShowConnectBaloon, "Show new connections")                                  \
   X(Form, msgDeleteNotExistsShare, "Delete share if folder not exists")                  \
+  X(Form, msgLanguageLabel, "Language")\
   X(Form, msgLogging, "Logging")                                                         \
   X(Form, msgLoggingToFile, "Save to file")                                              \
   X(Form, msgShowLog, "Show")                                                            \
@@ -65,6 +76,7 @@
   X(Form, msgExternalAddress, "External address")                                        \
   X(Form, msgExternalAddressNone, "the router's public address or host name, if any")   \
   X(Form, msgNetworkTakesEffect, "Changes take effect at the next start of the server (Stop, then Start).")\
+  X(Form, msgChangePort, "Enter a free port under Network and press OK, then start the server.")\
   X(Form, msgBadPort, "The port must be blank (21, or 2121 where 21 is not allowed) or a number from 1 to 65535.")\
   X(Form, msgBadPassivePorts, "The passive ports must be blank (any port), one port, or a range such as 50000-50100, lower port first, of ports from 1 to 65535.")\
   X(Form, msgBadExternalAddress, "The external address must be blank, an IPv4 address such as 203.0.113.5, or a host name such as ftp.example.org.")\
@@ -82,6 +94,7 @@
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \
   X(Menu, msgTrayHelp, "Help")                                                           \
+  X(Menu, msgHelpFile, "AmbrelFTPserver.html")\
   X(Menu, msgTrayWebSite, "Home page")                                                   \
   X(Menu, msgTrayNews, "Subscribe to news")                                              \
   X(Menu, msgTrayComments, "Send comments")                                              \

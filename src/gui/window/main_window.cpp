@@ -1,6 +1,7 @@
 #include "gui/window/main_window.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QShortcut>
@@ -16,19 +17,27 @@
 #include "platform/data_locations.h"
 #include "platform/executable_path.h"
 #include "gui/desktop.h"
+#include "gui/mnemonics.h"
 #include "texts/languages.h"
 #include "gui/qt_text.h"
 #include "gui/window/font_scale.h"
-#include "gui/window/web_site.h"
 
 namespace gui {
 namespace {
 
 constexpr char kHelpFile[] = "AmbrelFTPserver.html";
+constexpr char kReadme[] = "README.md";
 // Long enough to read where the server went instead of its port.
 constexpr int kFallbackBalloonMs = 10000;
+constexpr int kFirstStartBalloonMs = 10000;
 
-void OpenUrl(const QString& address) { TheDesktop().Open(QUrl(address)); }
+// The language's help file where it is shipped, else the English one.
+std::string HelpFileName() {
+  const std::string named = texts::Text(texts::TextKey::msgHelpFile);
+  const bool shipped = named.find('/') == std::string::npos && QFileInfo::exists(QString::fromStdString(
+                                                                   platform::Locations().dataFolder + named));
+  return shipped ? named : kHelpFile;
+}
 
 // The autostart entry starts this very executable.
 bool StartsWithSession() {
@@ -92,8 +101,8 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   connect(TrayMenu->miStartShared, &QAction::triggered, this, &TfFTPServerMain::miStartSharedClick);
   connect(TrayMenu->miAbout, &QAction::triggered, this, &TfFTPServerMain::miAboutClick);
   connect(TrayMenu->miHelp, &QAction::triggered, this, &TfFTPServerMain::miHelpClick);
-  connect(TrayMenu->miHomePage, &QAction::triggered, this, [] { OpenUrl(HomePage()); });
-  connect(TrayMenu->miSendComments, &QAction::triggered, this, [] { OpenUrl(FeedbackPage()); });
+  connect(TrayMenu->miHomePage, &QAction::triggered, this, [this] { OpenDataFile(kReadme); });
+  tsAbout->OnLogoClick = [this] { OpenDataFile(kReadme); };
   connect(TrayMenu->miExit, &QAction::triggered, this, &TfFTPServerMain::miExitClick);
   connect(TrayMenu->miCopyAddress, &QAction::triggered, this, &TfFTPServerMain::miCopyAddressClick);
   tsConnections->OnDisconnect = [this](uint64_t session) { FTPServer.Disconnect(session); };
@@ -126,6 +135,19 @@ void TfFTPServerMain::ApplyTexts() {
   tsConnections->ApplyTexts();
   tsOptions->ApplyTexts();
   tsAbout->ApplyTexts();
+  ApplyMnemonics();
+}
+
+void TfFTPServerMain::ApplyMnemonics() {
+  // The buttons at the bottom show with every page: their letters are
+  // taken on all of them.
+  QString bottom;
+  AssignMnemonics({bStartServer, bExit, bOK, bCancel}, bottom);
+  for (QWidget* page : {static_cast<QWidget*>(tsShares), static_cast<QWidget*>(tsConnections),
+                        static_cast<QWidget*>(tsOptions)}) {
+    QString taken = bottom;
+    AssignMnemonics(CaptionedControls(*page), taken);
+  }
 }
 
 void TfFTPServerMain::ApplyPageCaptions() {
@@ -157,13 +179,7 @@ void TfFTPServerMain::lvConfigMenuChange() { pcConfigMenu->setCurrentIndex(lvCon
 void TfFTPServerMain::bOKClick() {
   NetworkBox::Problem problem;
   const std::optional<settings::NetworkSettings> network = tsOptions->gbNetwork->Read(problem);
-  if (!network) {  // nothing is stored: the window stays open on the box to mend
-    SelectPage(kOptionsPage);
-    TheDesktop().Warning(this, QText(texts::TextKey::msgExclamation), problem.text);
-    problem.box->setFocus();
-    problem.box->selectAll();
-    return;
-  }
+  if (!network) return ShowOptionToMend(problem.box, problem.text);  // nothing is stored
   const texts::LanguageList& languages = texts::Languages();
   bool autostart = false;
   state_.config.Update([&](settings::FTPServerConfig& settings) {
@@ -182,6 +198,37 @@ void TfFTPServerMain::bOKClick() {
   state_.SaveConfig();
   ApplyTls();
   accept();
+}
+
+void TfFTPServerMain::ShowOptionToMend(QLineEdit* box, const QString& text) {
+  SelectPage(kOptionsPage);
+  TheDesktop().Warning(this, QText(texts::TextKey::msgExclamation), text);
+  box->setFocus();
+  box->selectAll();
+}
+
+QString TfFTPServerMain::StartAtLaunch() {
+  try {
+    StartServer();
+    return {};
+  } catch (const std::exception& error) {
+    // The program stays, stopped, with the port at hand to change.
+    const QString why = QString::fromLocal8Bit(error.what());
+    miOptionsClick();
+    ShowOptionToMend(tsOptions->gbNetwork->ePort, why + "\n\n" + QText(texts::TextKey::msgChangePort));
+    return why;
+  }
+}
+
+void TfFTPServerMain::ShowFirstStartNote() {
+  if (!state_.config.Get().StartupBaloon || !FTPServer.Active()) return;
+  std::string note = texts::Text(texts::TextKey::msgStartupBaloon) + "\n" + MainAddress().toStdString();
+  if (StartsWithSession()) note += "\n" + texts::Text(texts::TextKey::msgStartupAutostart);
+  if (withoutTray_)
+    TheDesktop().Inform(this, QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(note));
+  else
+    tray_.ShowBalloon(kFirstStartBalloonMs, note);
+  state_.config.Update([](settings::FTPServerConfig& c) { c.StartupBaloon = 0; });
 }
 
 void TfFTPServerMain::ApplyTls() {
@@ -220,6 +267,7 @@ void TfFTPServerMain::ApplyServerCaptions() {
   TrayMenu->miStartShared->setText(caption);
   bStartServer->setText(caption);
   TrayMenu->miCopyAddress->setEnabled(FTPServer.Active());
+  ApplyMnemonics();
 }
 
 QString TfFTPServerMain::MainAddress() const {
@@ -289,12 +337,26 @@ void TfFTPServerMain::miStartSharedClick() {
       StartServer();
   } catch (const std::exception& error) {
     TheDesktop().Warning(isVisible() ? this : nullptr, QString::fromLatin1(gui::kTrayTitle),
-                         QString::fromStdString(error.what()));
+                         QString::fromLocal8Bit(error.what()));
   }
+  FocusPageList();
 }
 
-void TfFTPServerMain::miHelpClick() {
-  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::Locations().dataFolder + kHelpFile)));
+void TfFTPServerMain::FocusPageList() {
+  // Left on the Start/Stop button, the focus would let Enter on a window
+  // brought forward stop the server.
+  if (pcConfigMenu->currentWidget() == tsShares)
+    tsShares->lvShares->setFocus();
+  else if (pcConfigMenu->currentWidget() == tsConnections)
+    tsConnections->lvConnections->setFocus();
+  else
+    lvConfigMenu->setFocus();
+}
+
+void TfFTPServerMain::miHelpClick() { OpenDataFile(HelpFileName()); }
+
+void TfFTPServerMain::OpenDataFile(const std::string& name) {
+  OpenFile(this, QString::fromStdString(platform::Locations().dataFolder + name));
 }
 
 void TfFTPServerMain::miExitClick() {
