@@ -103,10 +103,11 @@ void TfShares::FormCreate() {
   lName->setText(QText(texts::TextKey::msgFolderName));
   cbFullControl->setText(QText(texts::TextKey::msgEnableFullControl));
   lNameTaken->setText(QText(texts::TextKey::msgShareNameTaken));
-  QString taken;
-  gui::AssignMnemonics({lPath, lName, cbFullControl, bOK, bCancel}, taken);
   bOK->setText(QText(texts::TextKey::msgOK));
   bCancel->setText(QText(texts::TextKey::msgCancel));
+  // Letters are chosen last, once every caption is in place.
+  QString taken;
+  gui::AssignMnemonics({lPath, lName, cbFullControl, bOK, bCancel}, taken);
 }
 
 void TfShares::showEvent(QShowEvent* event) {

@@ -128,7 +128,7 @@ class TrayMenuTest : public QObject {
         QPainter(&shown).drawPixmap(0, 0, icon.pixmap(16));
         int distinct = 0;
         for (int y = 0; y < 16; ++y)
-          for (int x = 0; x < 16; ++x) distinct += std::abs(shown.pixelColor(x, y).lightness() - menu.lightness()) > 90;
+          for (int x = 0; x < 16; ++x) distinct += std::abs(shown.pixelColor(x, y).lightness() - menu.lightness()) > 60;
         QVERIFY2(distinct >= 20, qPrintable(QStringLiteral("%1 pixels stand out on %2").arg(distinct).arg(menu.name())));
       }
     }

@@ -1,4 +1,4 @@
-// At a 13-point font and in Russian, every caption of the options window
+// At a 14-point font and in Russian, every caption of the options window
 // and of the share dialog shows whole: nothing is cut or drawn over.
 #include <QAbstractButton>
 #include <QComboBox>
@@ -84,7 +84,7 @@ class LayoutTest : public QObject {
 
  private slots:
   void nothingIsCutAtALargeFontInRussian() {
-    const ApplicationFont large(13);
+    const ApplicationFont large(14);
     WindowFixture f(texts::FindLanguages(AMBREL_LANG_SOURCE_DIR "/../"));
     f.state.shares.Edit([&f](shares::VirtualDIR& t) { t.Add("Music", f.Folder("Music"), shares::VD_READ); });
     f.Show();
@@ -92,7 +92,7 @@ class LayoutTest : public QObject {
     cbLang->setFocus();
     for (int i = cbLang->currentIndex(); i < cbLang->findText(QStringLiteral("Русский")); ++i)
       QTest::keyClick(cbLang, Qt::Key_Down);
-    QCOMPARE(f.window->bCancel->text(), QStringLiteral("Отмена"));
+    QCOMPARE(f.window->bCancel->text().remove(u'&'), QStringLiteral("Отмена"));
 
     CheckPageListFits(*f.window->lvConfigMenu);
     for (int page : {gui::kSharesPage, gui::kConnectionsPage, gui::kOptionsPage, gui::kAboutPage}) {

@@ -215,6 +215,10 @@ class MainWindowTest : public QObject {
     window.TrayMenu->miOptions->trigger();
     QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
 
+    // Offscreen, the focus arrives only in an active window.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
     // Start and stop from the tray and from the window, captions following.
     QVERIFY(window.TrayMenu->miStartShared->isVisible() && window.TrayMenu->miStartShared->isEnabled());
     QCOMPARE(window.TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
@@ -229,8 +233,6 @@ class MainWindowTest : public QObject {
     // must not press Start/Stop again.
     QCOMPARE(QApplication::focusWidget(), window.tsShares->lvShares);
 
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(window.tsShares->lvShares, Qt::Key_F1);
     window.TrayMenu->miHomePage->trigger();
     window.TrayMenu->miHelp->trigger();
@@ -386,6 +388,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(busy.pcConfigMenu->currentIndex(), int(gui::kOptionsPage));
     QCOMPARE(f.desktop.warnings.size(), 1);
     QVERIFY(f.desktop.warnings[0].text.startsWith(refusal));
+    busy.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&busy));
     QCOMPARE(QApplication::focusWidget(), busy.tsOptions->gbNetwork->ePort);
     busy.close();
   }
