@@ -29,11 +29,16 @@ void AppState::Load() {
 }
 
 void AppState::SaveShares() const {
+  if (const std::string error = TrySaveShares(); !error.empty()) ReportSaveError(error);
+}
+
+std::string AppState::TrySaveShares() const {
   try {
     shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
   } catch (const std::runtime_error& e) {
-    ReportSaveError(e.what());
+    return e.what();
   }
+  return {};
 }
 
 void AppState::SaveConfig() const {
