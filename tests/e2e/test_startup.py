@@ -197,6 +197,24 @@ class FreshStart(unittest.TestCase):
         self.assertIn("Could not bind socket. Address and port are already in use.", result.stderr)
         self.assertFalse(os.path.exists(self.program.settings_file))
 
+    # With none running, the copy that comes first carries out its own request
+    # (and ends, or runs); the others wait for it and hand theirs over or
+    # come next. No share is lost, and the running one serves them all.
+    def test_copies_started_together_with_none_running_keep_every_share(self):
+        data = tempfile.mkdtemp(prefix="ambrel-data-")
+        self.addCleanup(shutil.rmtree, data, True)
+        names = ["s%d" % i for i in range(6)]
+        for name in names:
+            os.makedirs(os.path.join(data, name))
+        copies = [subprocess.Popen([self.program.exe, "--headless", "--add-share", os.path.join(data, name)],
+                                   env=self.program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                  for name in names]
+        self.program.start()
+        for copy in copies:
+            _, err = copy.communicate(timeout=60)
+            self.assertEqual(copy.returncode, 0, err)
+        self.assertEqual(root_names(self.program.port), names)
+
     def test_a_killed_copy_does_not_block_the_next(self):
         self.program.start()
         self.program.process.send_signal(signal.SIGKILL)
