@@ -92,8 +92,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
 
 std::string UsageText(const std::string& program) {
   return "Usage: " + program + " [--headless] [--port N] [/ADD FOLDER] [/DELETE FOLDER]\n"
-         "       " + program + " --list-shares | --add-share FOLDER [--name NAME] [--full-control]\n"
-         "       " + std::string(program.size(), ' ') + " | --remove-share NAME|FOLDER\n"
+         "       " + program + " [--list-shares] [--add-share FOLDER [--name NAME] [--full-control]]\n"
+         "       " + std::string(program.size(), ' ') + " [--remove-share NAME|FOLDER]\n"
          "\n"
          "Shares folders over FTP. Only one copy runs at a time; a later start hands\n"
          "its requests over to the running copy (which alone changes the shares), or\n"
