@@ -23,8 +23,10 @@ void AppState::Load() {
     const std::string executable = platform::ExecutablePath();
     if (!executable.empty()) platform::WriteAutostartEntry(executable);
   }
-  config.Set(record);
   textSettings.Set(settings::ReadTextSettings(textSettingsFile));
+  // The text file is the one a person edits: what it says wins.
+  if (const std::optional<bool> hidden = textSettings.Get().ShowHiddenFiles) record.ShowHiddenFiles = *hidden;
+  config.Set(record);
   log.SetMaxSize(textSettings.Get().Limits.LogMaxSize);
 }
 
@@ -47,7 +49,9 @@ void AppState::SaveConfig() const {
   } catch (const std::runtime_error& e) {
     ReportSaveError(e.what());
   }
-  if (!settings::WriteTextSettings(textSettings.Get(), textSettingsFile))
+  settings::TextSettings text = textSettings.Get();
+  text.ShowHiddenFiles = config.Get().ShowHiddenFiles != 0;  // both files tell the same
+  if (!settings::WriteTextSettings(text, textSettingsFile))
     ReportSaveError("Cannot save " + textSettingsFile);
 }
 
