@@ -61,8 +61,9 @@ TEST_F(Limits, StalledDataConnectionFailsWith426) {
     SCOPED_TRACE(command);
     const int fd = c.Passive(true);  // neither read from nor written to
     EXPECT_EQ(c.Command(command).code, 150);
-    // Once, not once for every piece a send moves: well before twice the time.
-    EXPECT_EQ(c.Read(1900).raw, "426 Data connection closed abnormally.\r\n");
+    // Once, not once for every piece a send moves (that took over three times
+    // the setting); the margin is for slow sanitizer builds.
+    EXPECT_EQ(c.Read(2600).raw, "426 Data connection closed abnormally.\r\n");
     ::close(fd);
   }
   EXPECT_EQ(c.Command("NOOP").code, 200);
