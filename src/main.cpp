@@ -1,5 +1,7 @@
 // Program entry: options of this build, then the program with its window,
 // or without one where there is no display or --headless asks for that.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,12 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every session and transfer runs on a short-lived thread of its own, and
+  // glibc gives each new thread one of up to eight arenas per core, each
+  // keeping its freed memory: resident memory grew for the first ten minutes
+  // of a long mixed load and then stayed high. Two arenas hold what the
+  // threads need at a time.
+  mallopt(M_ARENA_MAX, 2);
   using Action = app::ProgramOptions::Action;
   app::ProgramOptions options = app::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {
@@ -42,6 +50,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No display found: running without window and tray (as with --headless).\n");
     options.headless = true;
   }
-  if (options.headless) return app::RunHeadless(options.args, options.port);
-  return gui::RunWithWindow(argc, argv, options.args, options.port);
+  if (options.headless) return app::RunHeadless(options.requests, options.port);
+  return gui::RunWithWindow(argc, argv, options.requests, options.port);
 }

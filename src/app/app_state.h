@@ -34,8 +34,11 @@ struct AppState {
   // entry, as the default settings ask; a copy that only hands its command
   // line over leaves the session alone.
   void StartWithSessionOnFirstStart() const;
-  // Saves the share table to the shares file.
+  // Saves the share table to the shares file; a failure is reported.
   void SaveShares() const;
+  // The same, but a failure is returned (the file and the system's reason)
+  // instead of reported; empty when the table was saved.
+  std::string TrySaveShares() const;
   // Writes the settings record and the text settings to their files.
   void SaveConfig() const;
 

@@ -37,6 +37,10 @@ class TFTPListItem {
   std::optional<std::time_t> ModifiedUtc;
   std::string Perm;
   std::string Unique;
+  // An entry that is neither a file nor a folder (a FIFO, a device): its
+  // machine-listing type in RFC 3659's "OS." form, such as "OS.unix=fifo";
+  // it has no size. Empty for files and folders.
+  std::string SpecialType;
 };
 
 class TFTPListItems {
@@ -44,6 +48,8 @@ class TFTPListItems {
   ftp::ListStyle ListStyle = ftp::ListStyle::UNIX;
   // MLSD: the path names a folder, never a pattern of names.
   bool FolderOnly = false;
+  // The client asked for hidden entries too ("LIST -a", MLSD).
+  bool ShowHidden = false;
 
   // Appends an entry with the defaults. A deque keeps earlier references valid.
   TFTPListItem& Add() { return items_.emplace_back(); }

@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
+#include <vector>
+
 #include "ftp/errors.h"
 #include "ftp/list_items.h"
 #include "ftp/session.h"
@@ -21,9 +24,9 @@ TEST_F(CommandSet, ChangeDirectoryAndPrint) {
   EXPECT_EQ(c.Command("CWD docs").raw, "250 CWD Command successful.\r\n");
   EXPECT_EQ(c.Command("CWD sub").code, 250);
   EXPECT_EQ(c.Command("PWD").raw, "257 \"/docs/sub\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/docs\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("XCUP").raw, "212 \"/\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/\" is working directory.\r\n");  // the handler makes "" into "/"
+  EXPECT_EQ(c.Command("CDUP").raw, "250 \"/docs\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("XCUP").raw, "250 \"/\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "250 \"/\" is working directory.\r\n");  // the handler makes "" into "/"
   EXPECT_EQ(c.Command("CWD docs/../b").code, 250);
   EXPECT_EQ(c.Command("XPWD").raw, "257 \"/b\" is working directory.\r\n");
   EXPECT_EQ(c.Command("CWD missing").raw, "550 No such directory /b/missing\r\n");
@@ -106,21 +109,27 @@ TEST_F(CommandSet, ListingErrorsAnswer550AndNamesStayOnOneLine) {
   ::close(fd);
   EXPECT_EQ(c.Read().code, 226);
   c.Send("STAT");
-  EXPECT_EQ(c.ReadLine(), "211-File status okay; about to open data connection.");
+  EXPECT_EQ(c.ReadLine(), "211-Status of /:");
   EXPECT_NE(c.ReadLine().find(std::string("two\0lines\0.txt", 14)), std::string::npos);
-  EXPECT_EQ(c.ReadLine(), "211 End of Status");
+  EXPECT_EQ(c.ReadLine(), "211 End of status.");
 }
 
 TEST_F(CommandSet, StatListsOnTheControlConnection) {
   root.Write("only.txt", "12345");
   FtpClient c;
   OpenLoggedIn(c);
-  c.Send("STAT");
-  EXPECT_EQ(c.ReadLine(), "211-File status okay; about to open data connection.");
-  std::string line = c.ReadLine();
-  EXPECT_EQ(line.front(), '-');
-  EXPECT_NE(line.find(" only.txt"), std::string::npos);
-  EXPECT_EQ(c.ReadLine(), "211 End of Status");
+  // Without a path, the working folder as the server's status; with one, the
+  // status of what it names.
+  for (const auto& [command, first, last] : std::vector<std::array<std::string, 3>>{
+           {"STAT", "211-Status of /:", "211 End of status."},
+           {"STAT /", "213-Status of /:", "213 End of status."}}) {
+    c.Send(command);
+    EXPECT_EQ(c.ReadLine(), first) << command;
+    std::string line = c.ReadLine();
+    EXPECT_EQ(line.front(), '-') << command;
+    EXPECT_NE(line.find(" only.txt"), std::string::npos) << command;
+    EXPECT_EQ(c.ReadLine(), last) << command;
+  }
 }
 
 TEST_F(CommandSet, FileCommandsGetResolvedPaths) {
@@ -187,9 +196,10 @@ TEST_F(CommandSet, FolderCommandsReplyAsTheEngineSays) {
   server.OnRemoveDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("rmd:" + d); };
   FtpClient c;
   OpenLoggedIn(c);
-  EXPECT_EQ(c.Command("MKD new").raw, "257 Requested file action okay, completed.\r\n");
+  EXPECT_EQ(c.Command("MKD new").raw, "257 \"/new\" created.\r\n");  // the path, as ftplib's mkd() returns it
+  EXPECT_EQ(c.Command("XMKD say \"hi\"").raw, "257 \"/say \"\"hi\"\"\" created.\r\n");
   EXPECT_EQ(c.Command("XRMD /new").raw, "250 Requested file action okay, completed.\r\n");
-  EXPECT_EQ(seen, (std::vector<std::string>{"mkd:/new", "rmd:/new"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"mkd:/new", "mkd:/say \"hi\"", "rmd:/new"}));
 }
 
 TEST_F(CommandSet, SizeOfFiles) {
@@ -210,7 +220,7 @@ TEST_F(CommandSet, InformationCommands) {
       {"SITE", "502 \"SITE \" Command not implemented."},
       {"SITE CHMOD 755 x", "502 \"SITE CHMOD 755 x\" Command not implemented."},
       {"SITE UTIME x 20200101000000", "502 \"SITE UTIME x 20200101000000\" Command not implemented."},
-      {"SYST", "215 WIN32"},
+      {"SYST", "215 UNIX Type: L8"},  // classic clients then switch to binary mode themselves
       {"OPTS MODE Z", "202 \"OPTS\" Command not implemented."},
   };
   FtpClient c;

@@ -185,15 +185,22 @@ TEST_F(DataChannel, FullDiskAnswers452) {
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
-TEST_F(DataChannel, ResumedUploadWritesAtTheOffset) {
-  root.Write("u.txt", "0123456789");
+TEST_F(DataChannel, ResumedUploadWritesAtTheOffsetAndKeepsTheRest) {
+  struct Case {
+    const char *before, *sent, *after;
+  } cases[] = {
+      {"0123", "4567", "01234567"},              // a broken upload resumed
+      {"0123456789", "abc", "0123abc789"},       // into the middle: the tail stays
+      {"0123456789", "", "0123456789"},          // nothing sent: nothing lost
+  };
   FtpClient c;
   OpenLoggedIn(c);
-  c.Command("REST 4");
-  Upload(c, "STOR u.txt", "abc");
-  const std::string stored = root.Read("u.txt");
-  ASSERT_EQ(stored.size(), 7u);
-  EXPECT_EQ(stored.substr(4), "abc");
+  for (const auto& k : cases) {
+    root.Write("u.txt", k.before);
+    EXPECT_EQ(c.Command("REST 4").code, 350);
+    Upload(c, "STOR u.txt", k.sent);
+    EXPECT_EQ(root.Read("u.txt"), k.after) << k.before << " + " << k.sent;
+  }
 }
 
 TEST_F(DataChannel, AllocationNeverPadsOrCuts) {
@@ -335,6 +342,25 @@ TEST_F(DataChannel, PassiveWaitIsBounded) {
   c.Command("PASV");
   EXPECT_EQ(c.Command("RETR f.txt").code, 150);
   EXPECT_EQ(c.Read().raw, "425 Can't open data connection.\r\n");
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+TEST_F(DataChannel, PassiveWaitEndsWithTheStallTimeOrAtAnAbort) {
+  root.Write("f.txt", "x");
+  server.DataStallTimeout = 300;  // shorter than the wait for the connection
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("PASV");
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  EXPECT_EQ(c.Read().raw, "425 Can't open data connection.\r\n");
+  server.DataStallTimeout = 0;
+  for (const std::string abort : {"ABOR", "\xFF\xF4\xFF\xF2" "ABOR", "abor"}) {
+    c.Command("PASV");
+    EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+    c.Send(abort);
+    EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+    EXPECT_EQ(c.Read().raw, "226 ABOR Command successful.\r\n");
+  }
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
