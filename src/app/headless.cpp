@@ -44,6 +44,7 @@ int RunHeadless(const std::vector<std::string>& args, std::optional<uint16_t> po
     channel = std::make_unique<platform::InstanceChannelServer>(
         kInstanceSocketName, [&state](int message, platform::InstanceChannelServer::Reply reply) {
           if (message == WM_RELOADSHARES) ReloadShares(state);
+          if (message == WM_RELOADACCESS) ReloadAccess(state);
           reply();
         });
   }

@@ -39,6 +39,10 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
       options.action = ProgramOptions::Action::kVersion;
       return options;
     }
+    if (arg == "--set-password") {
+      options.action = ProgramOptions::Action::kSetPassword;
+      return options;
+    }
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--port") {
@@ -59,7 +63,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
 }
 
 std::string UsageText(const std::string& program) {
-  return "Usage: " + program + " [--headless] [--port N] [/ADD FOLDER] [/DELETE FOLDER]\n"
+  return "Usage: " + program + " [--headless] [--port N] [--set-password] [/ADD FOLDER] [/DELETE FOLDER]\n"
          "\n"
          "Shares folders over FTP. Only one copy runs at a time; a later start hands\n"
          "its /ADD or /DELETE over to the running copy, or opens its window.\n"
@@ -67,6 +71,9 @@ std::string UsageText(const std::string& program) {
          "  --headless      run without window and tray (also when there is no display);\n"
          "                  SIGINT and SIGTERM end it, saving shares and settings\n"
          "  --port N        listen on port N for this run instead of the configured one\n"
+         "  --set-password  read a new access password from standard input (asked twice\n"
+         "                  on a terminal) and store its hash; an empty one removes it.\n"
+         "                  A running copy takes it over\n"
          "  /ADD FOLDER     share FOLDER (asks for its name when there is a window)\n"
          "  /DELETE FOLDER  stop sharing FOLDER\n"
          "  --help          print this text and end\n"

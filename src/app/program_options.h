@@ -1,6 +1,6 @@
 #pragma once
 // The options of this build that come before the command line's /ADD and
-// /DELETE: --headless, --port N, --help and --version.
+// /DELETE: --headless, --port N, --set-password, --help and --version.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ inline constexpr char kProgramName[] = "Ambrel FTP Server";
 inline constexpr char kProgramVersion[] = "1.30b";
 
 struct ProgramOptions {
-  enum class Action { kRun, kHelp, kVersion, kBadUsage };
+  enum class Action { kRun, kHelp, kVersion, kSetPassword, kBadUsage };
 
   Action action = Action::kRun;
   bool headless = false;

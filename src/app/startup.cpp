@@ -15,6 +15,11 @@ void ReloadShares(AppState& state) {
   });
 }
 
+void ReloadAccess(AppState& state) {
+  const settings::AccessSettings access = settings::ReadTextSettings(state.textSettingsFile).Access;
+  state.textSettings.Update([&](settings::TextSettings& s) { s.Access = access; });
+}
+
 namespace {
 
 void ChooseLanguage(const AppState& state) {

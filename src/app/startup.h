@@ -15,12 +15,15 @@ namespace app {
 // Messages a later copy sends to the running one.
 inline constexpr int WM_RELOADSHARES = 1030;
 inline constexpr int WM_SHOWOPTIONS = 1032;
+inline constexpr int WM_RELOADACCESS = 1040;  // --set-password stored a new hash
 inline constexpr char kInstanceLockName[] = "FTPServer";
 inline constexpr char kInstanceSocketName[] = "TfFTPServerMain.sock";
 inline constexpr char kSharesFileLockName[] = "SharesFile";
 
 // Reloads the shares file, keeping the table's sort order.
 void ReloadShares(AppState& state);
+// Takes the [Access] section over from the text settings file.
+void ReloadAccess(AppState& state);
 
 struct StartupOutcome {
   bool run = false;  // go on: window, tray, server

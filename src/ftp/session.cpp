@@ -41,6 +41,7 @@ void TFTPServerThread::Reinitialize() {
   LoggedIn = false;
   LoginUser.clear();
   LoginPassword.clear();
+  PasswordGiven = false;
   WorkingDir.assign(1, '/');  // (not = "/": GCC 12 warns falsely there)
   TransferType = 'A';
   TransferMode = 'S';
@@ -52,6 +53,10 @@ void TFTPServerThread::Reinitialize() {
   RenameSource.clear();
   ProtectionBufferSet = false;
   ProtectData = false;
+}
+
+bool TFTPServerThread::MayChangeFiles() const {
+  return PasswordGiven || server_.PasswordNeed() == TPasswordNeed::Never;
 }
 
 TDataProtection TFTPServerThread::DataProtection() const {

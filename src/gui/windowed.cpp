@@ -33,6 +33,8 @@ bool AddShareWithDialog(app::AppState& state, const std::string& folder) {
 void HandleMessage(gui::TfFTPServerMain& window, int message) {
   if (message == app::WM_RELOADSHARES) {
     window.ReloadShares();
+  } else if (message == app::WM_RELOADACCESS) {
+    window.ReloadAccess();
   } else if (message == app::WM_SHOWOPTIONS) {
     window.miOptionsClick();  // shows it or brings it forward, and returns at once
   }

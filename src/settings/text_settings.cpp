@@ -89,13 +89,15 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
   settings.Tls = ReadTlsSection(file);
   settings.Limits = ReadLimits(file);
+  settings.Access = ReadAccessSection(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
   return platform::ReplaceFileContent(
       fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings) +
-                    "\n" + LimitsSection(settings.Limits));
+                    "\n" + LimitsSection(settings.Limits) + "\n" + AccessSection(settings.Access),
+      0600);
 }
 
 }  // namespace settings

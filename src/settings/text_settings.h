@@ -5,6 +5,7 @@
 // does not check out, gives that setting's default.
 #include <string>
 
+#include "settings/access_settings.h"
 #include "settings/guarded_config.h"
 #include "settings/limit_settings.h"
 #include "settings/network_settings.h"
@@ -19,6 +20,7 @@ struct TextSettings {
   // network by DNS-SD; "0", "false", "no" or "off" turn that off.
   bool Announce = true;
   LimitSettings Limits;     // [Limits]
+  AccessSettings Access;    // [Access]
 };
 
 using GuardedTextSettings = Guarded<TextSettings>;
@@ -28,7 +30,8 @@ using GuardedTextSettings = Guarded<TextSettings>;
 std::string TextSettingsFileName();
 
 TextSettings ReadTextSettings(const std::string& fileName);
-// Saves the whole file; false when it could not be stored (the old one stays).
+// Saves the whole file, for its owner alone (it may hold the password
+// hash); false when it could not be stored (the old one stays).
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName);
 
 }  // namespace settings
