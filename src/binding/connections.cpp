@@ -15,7 +15,10 @@ int FTPConnections::Find(uint64_t session) const {
 FTPConnectionsItem* FTPConnections::Entry(uint64_t session, const std::string& ip) {
   if (int i = Find(session); i >= 0) return &items[i];
   if (count >= FC_MAX_CONNECTIONS) return nullptr;
-  items[count++] = {.session = session, .ip = ip};
+  FTPConnectionsItem& item = items[count++];
+  item = FTPConnectionsItem{};
+  item.session = session;
+  item.ip = ip;
   Sort(sortColumn, sortDirection);
   return &items[Find(session)];
 }
@@ -47,11 +50,13 @@ void FTPConnections::Sort(int column, int direction) {
   sortDirection = direction;
 }
 
-void ConnectionTable::LoggedIn(uint64_t session, const std::string& ip, const std::string& user, std::time_t when) {
+void ConnectionTable::LoggedIn(uint64_t session, const std::string& ip, const std::string& user, std::time_t when,
+                               PasswordState password) {
   std::lock_guard lock(lock_);
   if (FTPConnectionsItem* entry = table_.Entry(session, ip)) {
     entry->user = user;
     entry->loginTime = when;
+    entry->password = password;
   }
 }
 

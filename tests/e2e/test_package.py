@@ -16,6 +16,7 @@ CONTENT = {
     "./usr/share/ambrel-ftp-server/AmbrelFTPserver.html",
     "./usr/share/ambrel-ftp-server/AmbrelFTPserver.ru.html",
     "./usr/share/ambrel-ftp-server/README.md",
+    "./usr/share/ambrel-ftp-server/help.css",
     "./usr/share/ambrel-ftp-server/lang/english.lng",
     "./usr/share/ambrel-ftp-server/lang/russian.lng",
     "./usr/share/applications/ambrel-ftp-server.desktop",

@@ -191,7 +191,7 @@ class FreshStart(unittest.TestCase):
     # service is no first start of the program: it must not join the session.
     def test_a_start_that_hands_over_writes_no_autostart_entry(self):
         self.program.start()  # headless, and no settings file yet
-        second = self.program.launch("/DELETE", self.program.folder)
+        second = self.program.launch("/ADD", self.program.folder)
         self.assertEqual(second.wait(timeout=20), 0)
         second.stdout.close()
         second.stderr.close()

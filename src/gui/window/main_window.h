@@ -72,6 +72,9 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // Loads the shares file again, keeping the table's sort, and refills the
   // list when the window is open.
   void ReloadShares();
+  // Takes the access settings over from the text settings file (a later
+  // copy stored a new password), and shows them when the window is open.
+  void ReloadAccess();
 
   // Set before showing: the window opens on the About page, else on Shares.
   bool ShowAboutPage = false;
@@ -81,6 +84,7 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void ConnectionsChanged() override;
   void SharesChanged() override;
   void LogLineWritten() override;
+  void AddressBanned(const std::string& address) override;
 
   PageList* const lvConfigMenu;
   QStackedWidget* const pcConfigMenu;
@@ -114,6 +118,8 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void lvConfigMenuChange();
   void OpenOn(bool aboutPage);
   void bOKClick();
+  // Shows the Options page with the box whose value is refused, and why.
+  void Refuse(QLineEdit* box, const QString& why);
   void cbLangChange(int index);
   void miStartSharedClick();
   void miHelpClick();
@@ -123,8 +129,6 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // Alt+letter shortcuts on the captions of the bottom buttons and each page.
   void ApplyMnemonics();
   void ReportState();
-  // Options page, the warning, and the box to mend focused with its text selected.
-  void ShowOptionToMend(QLineEdit* box, const QString& text);
   void FocusPageList();
   // A file of the data folder (help, README) with the desktop's program.
   void OpenDataFile(const std::string& name);
