@@ -28,7 +28,9 @@ using GuardedTextSettings = Guarded<TextSettings>;
 std::string TextSettingsFileName();
 
 TextSettings ReadTextSettings(const std::string& fileName);
-// Saves the whole file; false when it could not be stored (the old one stays).
+// Saves the program's values into the file, keeping comments and the
+// sections and keys it does not know where they are; false when it could
+// not be stored (the old one stays).
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName);
 
 }  // namespace settings

@@ -30,6 +30,19 @@ TEST(ProgramOptions, ActionsAndArguments) {
       {{"--port", "21x"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"--port", ""}, Action::kBadUsage, false, std::nullopt, {}},
       {{"-"}, Action::kRun, false, std::nullopt, {"-"}},  // a lone dash is no option
+      // The forms command-line users expect of a port option.
+      {{"--port=2121"}, Action::kRun, false, 2121, {}},
+      {{"-p", "21"}, Action::kRun, false, 21, {}},
+      {{"-p21", "--headless"}, Action::kRun, true, 21, {}},
+      {{"--po", "990"}, Action::kRun, false, 990, {}},  // an unambiguous abbreviation
+      {{"-p"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port="}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port=-1"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--headless=1"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--h"}, Action::kBadUsage, false, std::nullopt, {}},  // --help or --headless?
+      // Options may follow the folders; after "--" nothing is an option.
+      {{"/ADD", "/srv", "--headless", "-p", "2121", "x"}, Action::kRun, true, 2121, {"/ADD", "/srv", "x"}},
+      {{"--", "--headless", "/DELETE", "-p"}, Action::kRun, false, std::nullopt, {"--headless", "/DELETE", "-p"}},
   };
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.argv);
