@@ -6,8 +6,13 @@
 #   share/doc-base/, share/lintian/          the help's registration and the
 #     (prefix /usr only)                     package's lintian overrides
 #   share/man/man1/                          the manual page
-#   share/applications/, share/icons/        menu and "Open with" entries, icon
+#   share/applications/, share/icons/        menu entry, icon
 #   share/metainfo/                          what software centres show
+#   "Share over FTP" in file managers:       share/kio/servicemenus/ (Dolphin),
+#     share/nemo/actions/ (Nemo), share/file-manager/actions/ (PCManFM, Caja),
+#     share/nautilus-python/extensions/ (Nautilus with python3-nautilus).
+#     None declares a MIME type as an application, so none can become the
+#     handler that opens folders; Thunar's actions are per user (README).
 #   lib/systemd/user/ (prefix /usr) or       the service for the headless mode,
 #   share/systemd/user/ (other prefixes)     where `systemctl --user` looks
 # The program finds its data and help folders from its own folder, so the
@@ -53,10 +58,17 @@ install(CODE [[
   set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   set(AMBREL_EXE "${CMAKE_INSTALL_PREFIX}/lib/ambrel-ftp-server/AmbrelFTPserver")
   set(AMBREL_HELP "${CMAKE_INSTALL_PREFIX}/share/doc/ambrel-ftp-server/AmbrelFTPserver.html")
-  foreach(entry ambrel-ftp-server ambrel-ftp-server-share)
-    configure_file("${AMBREL_SOURCE_DIR}/resources/${entry}.desktop.in"
-                   "${root}/share/applications/${entry}.desktop" @ONLY)
-  endforeach()
+  configure_file("${AMBREL_SOURCE_DIR}/resources/ambrel-ftp-server.desktop.in"
+                 "${root}/share/applications/ambrel-ftp-server.desktop" @ONLY)
+  set(actions "${AMBREL_SOURCE_DIR}/resources/file-manager")
+  configure_file("${actions}/dolphin-servicemenu.desktop.in"
+                 "${root}/share/kio/servicemenus/ambrel-ftp-server-share.desktop" @ONLY)
+  configure_file("${actions}/share.nemo_action.in"
+                 "${root}/share/nemo/actions/ambrel-ftp-server-share.nemo_action" @ONLY)
+  configure_file("${actions}/file-manager-action.desktop.in"
+                 "${root}/share/file-manager/actions/ambrel-ftp-server-share.desktop" @ONLY)
+  configure_file("${actions}/nautilus-share.py.in"
+                 "${root}/share/nautilus-python/extensions/ambrel-ftp-server-share.py" @ONLY)
   # The distribution's units live in /usr/lib; systemd looks for the user's
   # own (~/.local) and other prefixes' (/usr/local) in share/systemd/user.
   # Only the distribution's package registers its help with doc-base and

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "platform/ascii_case.h"
+#include "shares/share_naming.h"
 
 namespace app {
 
@@ -12,8 +13,28 @@ const char kProgramVersion[] = AMBREL_VERSION;
 
 namespace {
 
-bool TakesFolder(const std::string& arg) {
-  return platform::EqualsNoAsciiCase(arg, "/ADD") || platform::EqualsNoAsciiCase(arg, "/DELETE");
+using Verb = ShareRequest::Verb;
+
+// The request a word that is no option starts, if it starts one; each
+// takes the next word.
+std::optional<Verb> RequestVerb(const std::string& arg) {
+  if (platform::EqualsNoAsciiCase(arg, "/ADD")) return Verb::kAdd;
+  if (platform::EqualsNoAsciiCase(arg, "/DELETE")) return Verb::kDelete;
+  return std::nullopt;
+}
+
+// Takes the word after a request's argument; false when there is none.
+bool TakeRequestWord(Verb verb, const std::string& word, std::vector<ShareRequest>& requests) {
+  if (word.empty()) return false;
+  ShareRequest request{verb, shares::NormaliseFolderPath(word), {}, false};
+  if (verb == Verb::kRemoveShare) request.name = word;  // a share's name, or its folder
+  requests.push_back(std::move(request));
+  return true;
+}
+
+// --name and --full-control belong to the --add-share before them.
+ShareRequest* LastAddShare(std::vector<ShareRequest>& requests) {
+  return !requests.empty() && requests.back().verb == Verb::kAddShare ? &requests.back() : nullptr;
 }
 
 bool ParsePort(const std::string& text, uint16_t& port) {
@@ -31,19 +52,67 @@ ProgramOptions BadUsage(ProgramOptions options, std::string error) {
 }
 
 // getopt_long's codes for the long options without a short form.
-enum : int { kHeadless = 256, kVersion };
+enum : int { kHeadless = 256, kVersion, kListShares, kAddShare, kRemoveShare, kName, kFullControl };
 
-// "+": stop at the first word that is no option, so that the word after
-// /ADD or /DELETE is taken here as a folder, whatever it looks like.
-// ":": a missing argument is reported as ':', not printed by getopt.
+// "+": stop at the first word that is no option, so that /ADD and /DELETE
+// take the next word here, whatever it looks like (getopt gives an option's
+// argument the next word in any case). ":": a missing argument is
+// reported as ':', not printed by getopt.
 constexpr char kShortOptions[] = "+:hp:";
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"port", required_argument, nullptr, 'p'},
     {"headless", no_argument, nullptr, kHeadless},
     {"version", no_argument, nullptr, kVersion},
+    {"list-shares", no_argument, nullptr, kListShares},
+    {"add-share", required_argument, nullptr, kAddShare},
+    {"remove-share", required_argument, nullptr, kRemoveShare},
+    {"name", required_argument, nullptr, kName},
+    {"full-control", no_argument, nullptr, kFullControl},
     {nullptr, 0, nullptr, 0},
 };
+
+const char* LongName(int code) {
+  for (const option& o : kLongOptions)
+    if (o.val == code) return o.name;
+  return "";
+}
+
+// What the option with getopt's code needs after it.
+std::string ArgumentOf(int code) {
+  switch (code) {
+    case 'p':
+      return "a port number";
+    case kAddShare:
+      return "a folder";
+    case kRemoveShare:
+      return "a share name or folder";
+    default:
+      return "a share name";
+  }
+}
+
+// The option word getopt refused: a short one may stand inside a group such as "-hx".
+std::string RefusedOption(const std::vector<std::string>& words) {
+  const std::string& word = words[optind - 1];
+  return word.rfind("--", 0) == 0 ? word.substr(0, word.find('=')) : std::string{'-', static_cast<char>(optopt)};
+}
+
+// Takes the words from optind that are no options: /ADD or /DELETE with
+// the word after it; any other word is ignored. False when a request lacks
+// its word.
+bool TakeWords(const std::vector<std::string>& words, ProgramOptions& options, bool all) {
+  while (optind < static_cast<int>(words.size()) && (all || words[optind].size() < 2 || words[optind][0] != '-')) {
+    const std::string& word = words[optind++];
+    const std::optional<Verb> verb = RequestVerb(word);
+    if (!verb) continue;
+    if (optind >= static_cast<int>(words.size()) || !TakeRequestWord(*verb, words[optind++], options.requests)) {
+      options.error = word + " needs a folder";
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -60,20 +129,14 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
   opterr = 0;  // the caller prints the error with the usage text
   optind = 0;  // a fresh scan (glibc also resets its own state)
   while (optind < argc) {
-    if (words[optind] == "--") {  // what follows is no option
-      options.args.insert(options.args.end(), words.begin() + optind + 1, words.end());
-      break;
-    }
-    const int code = getopt_long(argc, c_argv.data(), kShortOptions, kLongOptions, nullptr);
+    const bool options_end = optind > 0 && words[optind] == "--";
+    if (options_end) ++optind;  // what follows is no option
+    const int code = options_end ? -1 : getopt_long(argc, c_argv.data(), kShortOptions, kLongOptions, nullptr);
     if (code == -1) {
-      if (optind >= argc) break;
-      // A word that is no option: /ADD or /DELETE with its folder, or
-      // anything else for the command line.
-      const std::string& word = words[optind++];
-      options.args.push_back(word);
-      if (TakesFolder(word) && optind < argc) options.args.push_back(words[optind++]);
+      if (!TakeWords(words, options, options_end)) return BadUsage(options, options.error);
       continue;
     }
+    ShareRequest* add = LastAddShare(options.requests);
     switch (code) {
       case 'h':
         options.action = ProgramOptions::Action::kHelp;
@@ -90,14 +153,27 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
         options.port = port;
         break;
       }
-      case ':':
-        return BadUsage(options, words[optind - 1] + " needs a port number");
-      default: {
-        // A short option may stand inside a group such as "-hx".
-        const std::string& word = words[optind - 1];
-        const bool is_long = word.rfind("--", 0) == 0;
-        return BadUsage(options, "Unknown option: " + (is_long ? word : std::string{'-', static_cast<char>(optopt)}));
+      case kListShares:
+        options.requests.push_back({Verb::kListShares, {}, {}, false});
+        break;
+      case kAddShare:
+      case kRemoveShare: {
+        const Verb verb = code == kAddShare ? Verb::kAddShare : Verb::kRemoveShare;
+        if (!TakeRequestWord(verb, optarg, options.requests))
+          return BadUsage(options, std::string("--") + LongName(code) + " needs " + ArgumentOf(code));
+        break;
       }
+      case kName:
+      case kFullControl:
+        if (!add) return BadUsage(options, std::string("--") + LongName(code) + " belongs after --add-share FOLDER");
+        if (code == kFullControl) add->fullControl = true;
+        if (code == kName && *optarg == '\0') return BadUsage(options, "--name needs a share name");
+        if (code == kName) add->name = optarg;
+        break;
+      case ':':
+        return BadUsage(options, RefusedOption(words) + " needs " + ArgumentOf(optopt));
+      default:
+        return BadUsage(options, "Unknown option: " + RefusedOption(words));
     }
   }
   return options;
@@ -105,17 +181,34 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
 
 std::string UsageText(const std::string& program) {
   return "Usage: " + program + " [--headless] [--port=N] [/ADD FOLDER] [/DELETE FOLDER]\n"
+         "       " + program + " [--list-shares] [--add-share FOLDER [--name NAME] [--full-control]]\n"
+         "       " + std::string(program.size(), ' ') + " [--remove-share NAME|FOLDER]\n"
          "\n"
          "Shares folders over FTP. Only one copy runs at a time; a later start hands\n"
-         "its /ADD or /DELETE over to the running copy, or opens its window.\n"
+         "its requests over to the running copy (which alone changes the shares), or\n"
+         "opens its window. With no copy running, a request is carried out at once;\n"
+         "the share verbs then end, /ADD goes on to run the server.\n"
          "\n"
-         "  --headless        run without window and tray (also when there is no display);\n"
-         "                    SIGINT and SIGTERM end it, saving shares and settings\n"
-         "  -p, --port=N      listen on port N for this run instead of the configured one\n"
-         "  /ADD FOLDER       share FOLDER (asks for its name when there is a window)\n"
-         "  /DELETE FOLDER    stop sharing FOLDER\n"
-         "  -h, --help        print this text and end\n"
-         "  --version         print the version and end\n";
+         "  --headless             run without window and tray (also when there is no\n"
+         "                         display); SIGINT and SIGTERM end it, saving shares\n"
+         "                         and settings\n"
+         "  -p, --port=N           listen on port N for this run instead of the\n"
+         "                         configured one\n"
+         "  /ADD FOLDER            share FOLDER: the running copy asks for its name in\n"
+         "                         its window; headless it takes the folder's name (or\n"
+         "                         \"NAME (2)\" when that is in use), read only\n"
+         "  /DELETE FOLDER         stop sharing FOLDER\n"
+         "  --list-shares          print the shares: name, folder and rights, one a line\n"
+         "  --add-share FOLDER     share FOLDER without asking, read only, under the\n"
+         "                         folder's name (numbered when in use); after it:\n"
+         "    --name NAME            under NAME instead (refused when in use)\n"
+         "    --full-control         clients may also upload, rename and delete\n"
+         "  --remove-share NAME|FOLDER  stop sharing the share NAME, or FOLDER\n"
+         "  -h, --help             print this text and end\n"
+         "  --version              print the version and end\n"
+         "\n"
+         "Exit codes: 0 done, 1 a request was not carried out (the reason is printed),\n"
+         "2 wrong usage.\n";
 }
 
 }  // namespace app

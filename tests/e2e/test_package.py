@@ -18,8 +18,7 @@ APP = "usr/lib/ambrel-ftp-server/AmbrelFTPserver"
 DOC = "usr/share/doc/ambrel-ftp-server/"
 MAN_PAGE = "usr/share/man/man1/AmbrelFTPserver.1.gz"
 METAINFO = "usr/share/metainfo/org.example.ambrel_ftp.ambrelftpserver.metainfo.xml"
-ENTRIES = ("usr/share/applications/ambrel-ftp-server.desktop",
-           "usr/share/applications/ambrel-ftp-server-share.desktop")
+ENTRIES = ("usr/share/applications/ambrel-ftp-server.desktop",)
 CONTENT = {
     "./usr/bin/AmbrelFTPserver -> ../lib/ambrel-ftp-server/AmbrelFTPserver",
     "./" + APP,
@@ -30,6 +29,10 @@ CONTENT = {
     "./" + METAINFO,
     "./usr/share/ambrel-ftp-server/lang/english.lng",
     "./usr/share/ambrel-ftp-server/lang/russian.lng",
+    "./usr/share/kio/servicemenus/ambrel-ftp-server-share.desktop",
+    "./usr/share/nemo/actions/ambrel-ftp-server-share.nemo_action",
+    "./usr/share/file-manager/actions/ambrel-ftp-server-share.desktop",
+    "./usr/share/nautilus-python/extensions/ambrel-ftp-server-share.py",
     "./usr/share/icons/hicolor/scalable/apps/ambrel-ftp-server.svg",
     "./usr/share/doc-base/ambrel-ftp-server",
     "./usr/share/lintian/overrides/ambrel-ftp-server",
