@@ -162,8 +162,8 @@ class DebianPackage(unittest.TestCase):
         self.assertIn("AmbrelFTPserver - share folders", result.stdout)
         page_options = self.manual_page().split(".SH OPTIONS", 1)[1].split(".SH ", 1)[0]
         page_options = "\n".join(line for line in page_options.splitlines() if not line.startswith(".TP"))
-        table = "\n".join(line.split("  ")[1] for line in self.help_text().splitlines()
-                          if re.match(r"^  [-/]", line))
+        table = "\n".join(line.strip().split("  ")[0] for line in self.help_text().splitlines()
+                          if re.match(r"^ +[-/]", line))
         # The page's table in roff: "\-" is a minus, "\fR" a change of font.
         page_tags = re.sub(r"\\f[BIR]|\\", "", "\n".join(
             line.split(" ", 1)[1] for line in page_options.splitlines() if re.match(r"^\.(B|BR|BI) ", line)))
