@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/ascii_case.h"
@@ -129,10 +130,11 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
   opterr = 0;  // the caller prints the error with the usage text
   optind = 0;  // a fresh scan (glibc also resets its own state)
   while (optind < argc) {
-    const bool options_end = optind > 0 && words[optind] == "--";
-    if (options_end) ++optind;  // what follows is no option
-    const int code = options_end ? -1 : getopt_long(argc, c_argv.data(), kShortOptions, kLongOptions, nullptr);
+    const int at = std::max(optind, 1);  // optind 0 asks getopt to start afresh at 1
+    const int code = getopt_long(argc, c_argv.data(), kShortOptions, kLongOptions, nullptr);
     if (code == -1) {
+      // getopt steps over a "--" that ends the options: nothing after it is one.
+      const bool options_end = optind == at + 1 && words[at] == "--";
       if (!TakeWords(words, options, options_end)) return BadUsage(options, options.error);
       continue;
     }
