@@ -81,7 +81,7 @@ int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& 
   window.SetWithoutTray(!tray.Available());
   const QString refusal = window.StartAtLaunch();
   if (refusal.isEmpty()) {
-    std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", window.ListeningPort());
+    std::printf("%s\n", window.StartMessage().c_str());
     std::fflush(stdout);
     if (!tray.Available()) window.miOptionsClick();
     window.ShowFirstStartNote();

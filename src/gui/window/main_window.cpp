@@ -26,18 +26,24 @@
 namespace gui {
 namespace {
 
-constexpr char kHelpFile[] = "AmbrelFTPserver.html";
 constexpr char kReadme[] = "README.md";
 // Long enough to read where the server went instead of its port.
 constexpr int kFallbackBalloonMs = 10000;
 constexpr int kFirstStartBalloonMs = 10000;
 
+// The help and the README lie together: beside the program in a build,
+// in the documentation folder when installed.
+std::string DocumentFolder() {
+  const std::string& help = platform::Locations().helpFile;
+  return help.substr(0, help.rfind('/') + 1);
+}
+
 // The language's help file where it is shipped, else the English one.
-std::string HelpFileName() {
+std::string HelpFile() {
   const std::string named = texts::Text(texts::TextKey::msgHelpFile);
-  const bool shipped = named.find('/') == std::string::npos && QFileInfo::exists(QString::fromStdString(
-                                                                   platform::Locations().dataFolder + named));
-  return shipped ? named : kHelpFile;
+  const std::string path = DocumentFolder() + named;
+  const bool shipped = named.find('/') == std::string::npos && QFileInfo::exists(QString::fromStdString(path));
+  return shipped ? path : platform::Locations().helpFile;
 }
 
 // The autostart entry starts this very executable.
@@ -102,8 +108,8 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   connect(TrayMenu->miStartShared, &QAction::triggered, this, &TfFTPServerMain::miStartSharedClick);
   connect(TrayMenu->miAbout, &QAction::triggered, this, &TfFTPServerMain::miAboutClick);
   connect(TrayMenu->miHelp, &QAction::triggered, this, &TfFTPServerMain::miHelpClick);
-  connect(TrayMenu->miHomePage, &QAction::triggered, this, [this] { OpenDataFile(kReadme); });
-  tsAbout->OnLogoClick = [this] { OpenDataFile(kReadme); };
+  connect(TrayMenu->miHomePage, &QAction::triggered, this, [this] { OpenDocument(DocumentFolder() + kReadme); });
+  tsAbout->OnLogoClick = [this] { OpenDocument(DocumentFolder() + kReadme); };
   connect(TrayMenu->miExit, &QAction::triggered, this, &TfFTPServerMain::miExitClick);
   connect(TrayMenu->miCopyAddress, &QAction::triggered, this, &TfFTPServerMain::miCopyAddressClick);
   tsConnections->OnDisconnect = [this](uint64_t session) { FTPServer.Disconnect(session); };
@@ -360,10 +366,10 @@ void TfFTPServerMain::FocusPageList() {
     lvConfigMenu->setFocus();
 }
 
-void TfFTPServerMain::miHelpClick() { OpenDataFile(HelpFileName()); }
+void TfFTPServerMain::miHelpClick() { OpenDocument(HelpFile()); }
 
-void TfFTPServerMain::OpenDataFile(const std::string& name) {
-  OpenFile(this, QString::fromStdString(platform::Locations().dataFolder + name));
+void TfFTPServerMain::OpenDocument(const std::string& path) {
+  OpenFile(this, QString::fromStdString(path));
 }
 
 void TfFTPServerMain::miExitClick() {

@@ -54,6 +54,7 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void StopServer();
   // The port the server listens on once started.
   uint16_t ListeningPort() const { return FTPServer.Port(); }
+  std::string StartMessage() const { return FTPServer.StartMessage(); }
   // "ftp://ADDRESS:PORT/" of the main address; empty while stopped.
   QString MainAddress() const;
   ServerState State() const;
@@ -130,8 +131,8 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void ApplyMnemonics();
   void ReportState();
   void FocusPageList();
-  // A file of the data folder (help, README) with the desktop's program.
-  void OpenDataFile(const std::string& name);
+  // A document (help, README) with the desktop's program.
+  void OpenDocument(const std::string& path);
   void ShowAddresses();
 
   app::AppState& state_;
