@@ -289,8 +289,11 @@ class ShareDialogTest : public QObject {
       QVERIFY2(!letters.contains(letter), qPrintable(caption));
       letters.insert(letter);
     }
+    // Sent with its text: QTest maps only ASCII keys to text, not Cyrillic letters.
     const auto alt = [&dialog](QWidget* control) {
-      QTest::keySequence(&dialog, QKeySequence::mnemonic(control->property("text").toString()));
+      const QKeyCombination key = QKeySequence::mnemonic(control->property("text").toString())[0];
+      QTest::sendKeyEvent(QTest::Click, &dialog, key.key(), QString(QChar(key.key())).toLower(),
+                          key.keyboardModifiers());
     };
     alt(dialog.lName);
     QCOMPARE(QApplication::focusWidget(), dialog.eName);
