@@ -200,11 +200,15 @@ void CommandMLSD(TCommand& cmd) {
   StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, MachineListing(cmd, path));
 }
 
+// RFC 959: with a path, the status of that file or folder (213); without,
+// the working folder's as the server's status (211).
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  std::string out = std::to_string(kSystemStatus) + "-" + text::kFileStatusOk + "\r\n";
-  BuildListing(s, ListingPath(cmd, true), true, out);
-  out += std::to_string(kSystemStatus) + " End of Status\r\n";
+  const std::string path = ListingPath(cmd, true);
+  const std::string code = std::to_string(cmd.UnparsedParams.empty() ? kSystemStatus : kFileStatus);
+  std::string out = code + "-" + Fill(text::kStatusOf, OneLine(path)) + "\r\n";
+  BuildListing(s, path, true, out);
+  out += code + " " + text::kEndOfStatus + "\r\n";
   cmd.PendingReply = false;
   s.Connection().WriteRaw(out);
 }

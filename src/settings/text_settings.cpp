@@ -95,7 +95,8 @@ TextSettings ReadTextSettings(const std::string& fileName) {
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
   return platform::ReplaceFileContent(
       fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings) +
-                    "\n" + LimitsSection(settings.Limits));
+                    "\n" + LimitsSection(settings.Limits),
+      platform::kOwnerOnly);
 }
 
 }  // namespace settings
