@@ -2,7 +2,12 @@
 # and for the Debian package (cmake/package.cmake):
 #   lib/ambrel-ftp-server/AmbrelFTPserver   the executable (bin/ links to it)
 #   share/ambrel-ftp-server/                 language files ("lang/") and help
-#   share/applications/, share/icons/        menu and "Open with" entries, icon
+#   share/applications/, share/icons/        menu entry, icon
+#   "Share over FTP" in file managers:       share/kio/servicemenus/ (Dolphin),
+#     share/nemo/actions/ (Nemo), share/file-manager/actions/ (PCManFM, Caja),
+#     share/nautilus-python/extensions/ (Nautilus with python3-nautilus).
+#     None declares a MIME type as an application, so none can become the
+#     handler that opens folders; Thunar's actions are per user (README).
 #   lib/systemd/user/                        the service for the headless mode
 # The program finds its data folder from its own folder, so the two relative
 # places must match platform/data_locations.cpp. It keeps shares and settings
@@ -32,10 +37,17 @@ install(CODE [[
   set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   set(AMBREL_EXE "${CMAKE_INSTALL_PREFIX}/lib/ambrel-ftp-server/AmbrelFTPserver")
   set(AMBREL_DATA_DIR "${CMAKE_INSTALL_PREFIX}/share/ambrel-ftp-server")
-  foreach(entry ambrel-ftp-server ambrel-ftp-server-share)
-    configure_file("${AMBREL_SOURCE_DIR}/resources/${entry}.desktop.in"
-                   "${root}/share/applications/${entry}.desktop" @ONLY)
-  endforeach()
+  configure_file("${AMBREL_SOURCE_DIR}/resources/ambrel-ftp-server.desktop.in"
+                 "${root}/share/applications/ambrel-ftp-server.desktop" @ONLY)
+  set(actions "${AMBREL_SOURCE_DIR}/resources/file-manager")
+  configure_file("${actions}/dolphin-servicemenu.desktop.in"
+                 "${root}/share/kio/servicemenus/ambrel-ftp-server-share.desktop" @ONLY)
+  configure_file("${actions}/share.nemo_action.in"
+                 "${root}/share/nemo/actions/ambrel-ftp-server-share.nemo_action" @ONLY)
+  configure_file("${actions}/file-manager-action.desktop.in"
+                 "${root}/share/file-manager/actions/ambrel-ftp-server-share.desktop" @ONLY)
+  configure_file("${actions}/nautilus-share.py.in"
+                 "${root}/share/nautilus-python/extensions/ambrel-ftp-server-share.py" @ONLY)
   configure_file("${AMBREL_SOURCE_DIR}/resources/ambrel-ftp-server.service.in"
                  "${root}/lib/systemd/user/ambrel-ftp-server.service" @ONLY)
   file(MAKE_DIRECTORY "${root}/bin")

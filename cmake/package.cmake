@@ -21,5 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without the daemon nothing is announced; with it, file browsers list the server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS avahi-daemon)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS systemd)
+# python3-nautilus runs the "Share over FTP" action in Nautilus.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "systemd, python3-nautilus")
 include(CPack)

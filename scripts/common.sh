@@ -12,7 +12,7 @@ packages+=(libssl-dev openssl)
 # with its message bus and browser for the tests of the system install.
 packages+=(libsystemd-dev libavahi-client-dev dpkg-dev file systemd avahi-daemon avahi-utils dbus-daemon iproute2)
 # More real FTP clients for the end-to-end tests.
-packages+=(rclone ncftp python3-aioftp)
+packages+=(rclone ncftp python3-aioftp tnftp)
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget
 # tests); a font for its texts; Xvfb to look at the windows without a desktop.
 packages+=(qt6-base-dev fonts-dejavu-core xvfb xauth)

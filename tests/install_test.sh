@@ -15,13 +15,17 @@ test -x "$exe"
 for file in lang/english.lng lang/russian.lng AmbrelFTPserver.html; do test -f "$data/$file"; done
 test -f "$prefix/share/icons/hicolor/scalable/apps/ambrel-ftp-server.svg"
 test "$(readlink -f "$prefix/bin/AmbrelFTPserver")" = "$exe"
-for entry in ambrel-ftp-server ambrel-ftp-server-share; do
-  file="$prefix/share/applications/$entry.desktop"
-  desktop-file-validate "$file"
-  grep -q "^Exec=\"$exe\"" "$file"
+desktop-file-validate "$prefix/share/applications/ambrel-ftp-server.desktop"
+grep -q "^Exec=\"$exe\"" "$prefix/share/applications/ambrel-ftp-server.desktop"
+# "Share over FTP" is a file-manager action that asks the program with /ADD;
+# no application entry may claim folders, or opening a folder would share it.
+! grep -rq "MimeType=.*inode/directory" "$prefix/share/applications"
+for action in kio/servicemenus/ambrel-ftp-server-share.desktop nemo/actions/ambrel-ftp-server-share.nemo_action \
+              file-manager/actions/ambrel-ftp-server-share.desktop; do
+  grep -qx "Name=Share over FTP" "$prefix/share/$action"
+  grep -Eq "^Exec=\"?$exe\"? /ADD %[fF]$" "$prefix/share/$action"
 done
-grep -q '^MimeType=inode/directory;$' "$prefix/share/applications/ambrel-ftp-server-share.desktop"
-grep -q ' /ADD %f$' "$prefix/share/applications/ambrel-ftp-server-share.desktop"
+grep -q "^PROGRAM = \"$exe\"$" "$prefix/share/nautilus-python/extensions/ambrel-ftp-server-share.py"
 
 # Started through the link in bin/, the program finds its data folder.
 mkdir -m 700 "$prefix/home" "$prefix/run"

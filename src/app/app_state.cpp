@@ -23,17 +23,24 @@ void AppState::Load() {
     const std::string executable = platform::ExecutablePath();
     if (!executable.empty()) platform::WriteAutostartEntry(executable);
   }
-  config.Set(record);
   textSettings.Set(settings::ReadTextSettings(textSettingsFile));
+  // The text file is the one a person edits: what it says wins.
+  if (const std::optional<bool> hidden = textSettings.Get().ShowHiddenFiles) record.ShowHiddenFiles = *hidden;
+  config.Set(record);
   log.SetMaxSize(textSettings.Get().Limits.LogMaxSize);
 }
 
 void AppState::SaveShares() const {
+  if (const std::string error = TrySaveShares(); !error.empty()) ReportSaveError(error);
+}
+
+std::string AppState::TrySaveShares() const {
   try {
     shares.View([this](const shares::VirtualDIR& table) { return table.Save(sharesFile); });
   } catch (const std::runtime_error& e) {
-    ReportSaveError(e.what());
+    return e.what();
   }
+  return {};
 }
 
 void AppState::SaveConfig() const {
@@ -42,7 +49,9 @@ void AppState::SaveConfig() const {
   } catch (const std::runtime_error& e) {
     ReportSaveError(e.what());
   }
-  if (!settings::WriteTextSettings(textSettings.Get(), textSettingsFile))
+  settings::TextSettings text = textSettings.Get();
+  text.ShowHiddenFiles = config.Get().ShowHiddenFiles != 0;  // both files tell the same
+  if (!settings::WriteTextSettings(text, textSettingsFile))
     ReportSaveError("Cannot save " + textSettingsFile);
 }
 

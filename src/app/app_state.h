@@ -28,8 +28,11 @@ struct AppState {
 
   // Loads the shares file, sorted by date added, and the settings files.
   void Load();
-  // Saves the share table to the shares file.
+  // Saves the share table to the shares file; a failure is reported.
   void SaveShares() const;
+  // The same, but a failure is returned (the file and the system's reason)
+  // instead of reported; empty when the table was saved.
+  std::string TrySaveShares() const;
   // Writes the settings record and the text settings to their files.
   void SaveConfig() const;
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/app_state.h"
-#include "app/command_line.h"
+#include "app/share_edits.h"
 #include "app/end_signals.h"
 #include "app/ftp_service.h"
 #include "app/service_readiness.h"
@@ -16,37 +16,44 @@ namespace app {
 
 namespace {
 
-bool AddShareHeadless(AppState& state, const std::string& folder) {
-  const std::string refusal = AddShareDirectly(state, folder);
-  if (refusal.empty()) return true;
-  std::fprintf(stderr, "/ADD %s: %s\n", folder.c_str(), refusal.c_str());
-  return false;
+// A later copy's request, on the channel's thread: carried out at once.
+// What it changed is told on standard output and in the activity log, so
+// that no share appears without a trace.
+platform::InstanceAnswer HandleRequest(AppState& state, int message, const std::string& payload) {
+  const std::optional<ShareRequest> request = DecodeRequest(message, payload);
+  if (!request) return {2, "The running copy does not know this request; is it another version?"};
+  if (request->verb == ShareRequest::Verb::kShow) {
+    ReloadShares(state);
+    return {};
+  }
+  platform::InstanceAnswer answer = ApplyShareRequest(state, *request);
+  if (answer.code == 0 && ChangesShares(*request)) ReportHandedChange(state, answer.text);
+  return answer;
 }
 
 }  // namespace
 
-int RunHeadless(const std::vector<std::string>& args, std::optional<uint16_t> port) {
+int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_t> port) {
   const EndSignals end_signals;  // before any thread starts
   AppState state;
   state.desktop = false;
   StartupOutcome start;
   try {
-    start = StartUp(state, args, [&](const std::string& f) { return AddShareHeadless(state, f); });
+    start = StartUp(state, requests, [&](const std::string& folder) {
+      return ApplyShareRequest(state, {ShareRequest::Verb::kAdd, folder, {}, false});
+    });
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (!start.run) return 0;
+  if (!start.run) return start.exitCode;
 
-  // Later copies ask this one to reload its shares; there is no window to show.
-  std::unique_ptr<platform::InstanceChannelServer> channel;
-  if (start.lock) {
-    channel = std::make_unique<platform::InstanceChannelServer>(
-        kInstanceSocketName, [&state](int message, platform::InstanceChannelServer::Reply reply) {
-          if (message == WM_RELOADSHARES) ReloadShares(state);
-          reply();
-        });
-  }
+  // Later copies hand their requests to this one; there is no window to show.
+  auto channel = std::make_unique<platform::InstanceChannelServer>(
+      kInstanceSocketName, [&state](int message, std::string payload, platform::InstanceChannelServer::Reply reply) {
+        reply(HandleRequest(state, message, payload));
+      });
+  start.sharesLock.reset();  // copies waiting for this one may hand over now
 
   binding::NoEvents no_events;
   FtpService service(state, no_events, port);

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/share_request.h"
+
 namespace app {
 
 // The whole program without a display. Returns the exit code.
-int RunHeadless(const std::vector<std::string>& args, std::optional<uint16_t> port);
+int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_t> port);
 
 }  // namespace app

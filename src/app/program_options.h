@@ -1,10 +1,12 @@
 #pragma once
-// The options of this build that come before the command line's /ADD and
-// /DELETE: --headless, --port N, --help and --version.
+// The program's options: --headless, --port N, --help and --version, and
+// the share requests (/ADD, /DELETE and the verbs for headless use).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/share_request.h"
 
 namespace app {
 
@@ -17,12 +19,14 @@ struct ProgramOptions {
   Action action = Action::kRun;
   bool headless = false;
   std::optional<uint16_t> port;  // --port N; none: the configured port
-  std::vector<std::string> args;  // everything else, for the command line
+  std::vector<ShareRequest> requests;  // in the order given
   std::string error;              // what was wrong, for kBadUsage
 };
 
-// An unknown option beginning with "-" is bad usage; the word after /ADD or
-// /DELETE is always a folder, whatever it begins with.
+// An unknown option beginning with "-" is bad usage, and so is a request
+// without its folder or name; the word after /ADD, /DELETE, --add-share,
+// --remove-share or --name is always theirs, whatever it begins with. Other
+// words are ignored. Folders are normalised against the working folder.
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv);
 
 // The usage text that --help prints, ending with a line feed.

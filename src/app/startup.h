@@ -1,20 +1,18 @@
 #pragma once
-// The start of the program up to the point where it either hands over to a
-// running copy or runs itself: the instance lock, the shares and settings,
-// the language, the command line and the first save of the shares.
+// The start of the program up to the point where it either hands its
+// requests over to a running copy or runs itself: the instance lock, the
+// shares and settings, the language, and the copy's own share requests.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/share_request.h"
 #include "platform/single_instance.h"
 
 namespace app {
 
-// Messages a later copy sends to the running one.
-inline constexpr int WM_RELOADSHARES = 1030;
-inline constexpr int WM_SHOWOPTIONS = 1032;
 inline constexpr char kInstanceLockName[] = "FTPServer";
 inline constexpr char kInstanceSocketName[] = "TfFTPServerMain.sock";
 inline constexpr char kSharesFileLockName[] = "SharesFile";
@@ -24,13 +22,25 @@ void ReloadShares(AppState& state);
 
 struct StartupOutcome {
   bool run = false;  // go on: window, tray, server
-  std::unique_ptr<platform::InstanceLock> lock;  // held when this is the first copy
+  int exitCode = 0;  // when not
+  std::unique_ptr<platform::InstanceLock> lock;  // held when this is the running copy
+  // Held by the copy that becomes the running one until its channel
+  // listens: copies started meanwhile wait on it, then hand over to it.
+  std::unique_ptr<platform::InstanceLock> sharesLock;
 };
 
-// add_share shows the share dialog (or adds directly when headless) for an
-// /ADD and tells whether a share was added. Throws std::runtime_error when
-// the runtime folder cannot be used.
-StartupOutcome StartUp(AppState& state, const std::vector<std::string>& args,
-                       const std::function<bool(const std::string& folder)>& add_share);
+// Shares a folder for an /ADD when no copy runs: the dialog, or headless
+// directly; code 0 when the share was added and saved.
+using AddShareAction = std::function<platform::InstanceAnswer(const std::string& folder)>;
+
+// With a copy running, hands the requests over (none: it reloads and opens
+// its window), prints its answers and ends with the highest code. Else this
+// copy carries them out: it runs when there were none or only /ADDs that
+// succeeded. Throws std::runtime_error when the runtime folder cannot be used.
+StartupOutcome StartUp(AppState& state, const std::vector<ShareRequest>& requests, const AddShareAction& add_share);
+
+// Prints an answer for the person who started the copy: on standard output
+// when it succeeded, else on standard error.
+void PrintAnswer(const platform::InstanceAnswer& answer);
 
 }  // namespace app

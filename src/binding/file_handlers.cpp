@@ -90,9 +90,17 @@ void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread&, const std::s
   RefuseLineBreak(ARenameToFile);
   const NamedEntry from = Removable(ARenameFromFile);
   const NamedEntry to = Removable(ARenameToFile);
-  // RENAME_NOREPLACE: the rename fails when the target exists.
-  if (::renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(), RENAME_NOREPLACE) != 0)
-    Failed(errno == EEXIST ? ARenameToFile : ARenameFromFile);
+  // A file in the way is replaced, as clients that upload to a temporary
+  // name and rename it over the old file expect; a folder never is.
+  struct stat target {};
+  const bool exists = ::fstatat(to.folder.Get(), to.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(target.st_mode)) {
+    errno = EEXIST;
+    Failed(ARenameToFile);
+  }
+  if (::renameat2(from.folder.Get(), from.name.c_str(), to.folder.Get(), to.name.c_str(),
+                  exists ? 0 : RENAME_NOREPLACE) != 0)
+    Failed(errno == EEXIST || errno == EISDIR ? ARenameToFile : ARenameFromFile);
 }
 
 void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {

@@ -18,6 +18,7 @@
 #include "ftp/list_items.h"
 #include "platform/folder_exists.h"
 #include "platform/wildcard.h"
+#include "platform/wire_names.h"
 
 namespace binding {
 
@@ -48,7 +49,7 @@ void Describe(ftp::TFTPListItem& item, const Entry& e, const std::string& permis
   item.ByteSize = e.size;
   item.Modified = e.modified;
   item.ModifiedUtc = e.modifiedUtc;
-  item.EntryName = e.name;
+  item.EntryName = platform::NameToWire(e.name);
   item.Owner = item.Group = "root";
   item.OwnerAccess = item.GroupAccess = item.WorldAccess = permissions;
   item.Perm = Perm(e, permissions);
@@ -223,7 +224,8 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
 void FileSystemBinding::FolderListing(std::string path, ftp::TFTPListItems& listing) {
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
-  for (const Entry& e : ListLocal(*mapped, config_.Get().ShowHiddenFiles, listing.FolderOnly))
+  const bool show_hidden = config_.Get().ShowHiddenFiles || listing.ShowHidden;
+  for (const Entry& e : ListLocal(*mapped, show_hidden, listing.FolderOnly))
     AddEntry(listing, e, mapped->Permissions);
 }
 
@@ -237,7 +239,8 @@ void FileSystemBinding::FTPServerGetFileFacts(ftp::TFTPServerThread&, const std:
   std::string path = APath;
   const std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
-  const std::optional<Entry> entry = LocalEntry(*mapped, config_.Get().ShowHiddenFiles);
+  // Named, a dot file answers as SIZE and RETR answer for it.
+  const std::optional<Entry> entry = LocalEntry(*mapped, true);
   if (!entry) return;
   Describe(VItem, *entry, mapped->Permissions);
   VFound = true;

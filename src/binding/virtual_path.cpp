@@ -1,5 +1,7 @@
 #include "binding/virtual_path.h"
 
+#include "platform/wire_names.h"
+
 namespace binding {
 
 namespace {
@@ -33,6 +35,7 @@ std::optional<MappedPath> MapInShare(const shares::VirtualDIR& table, int index,
 
 std::optional<MappedPath> MapVirtualPath(const shares::GuardedVirtualDIR& shares, std::string& path,
                                          uint32_t requiredFlag) {
+  path = platform::NameFromWire(path);  // names come as listings gave them
   return shares.View([&](const shares::VirtualDIR& table) {
     int index = table.FindByVirtualPath(path);
     return MapInShare(table, index, path, requiredFlag);

@@ -17,6 +17,7 @@ struct MappedPath {
   std::string InShare;      // the path below ShareFolder; "" for the folder itself
 };
 
+// The path is taken in the form clients see (platform/wire_names.h).
 // Refused (nothing) when no share is found, the share lacks requiredFlag (0
 // asks for none), the target does not lie in that same share, or the target,
 // split at "/" and at "\", holds a ".." component. The lookup, the tests and

@@ -81,7 +81,7 @@ const Row kRows[] = {
 TRFCReply NormalReply(const std::string& command, const TFTPServer& server) {
   if (command == "ACCT" || command == "OPTS")
     return {kNotImplementedSuperfluous, Fill(text::kCommandNotImplemented, command)};
-  if (command == "SMNT") return {kFileActionOk, text::kFileActionOkCompleted};
+  if (command == "SMNT") return {kNotImplemented, Fill(text::kCommandNotImplemented, command)};
   if (command == "QUIT") return {kGoodbye, text::kGoodbye};
   if (command == "NOOP") return {kCommandOk, Fill(text::kCommandSuccessful, "NOOP")};
   if (command == "HELP") {

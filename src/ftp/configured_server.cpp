@@ -22,7 +22,8 @@ void ConfigureServer(TFTPServer& server) {
   server.ListenQueue = SystemListenQueue();  // a burst of clients is queued, not dropped
   server.AllowAnonymousLogin = false;
   server.SetEmulateSystem(TFTPSystems::ftpsUNIX);
-  server.SystemType = "WIN32";
+  // Classic clients switch to binary mode only for this answer.
+  server.SystemType = "UNIX Type: L8";
   // A client refused for too many sessions learns why before the close.
   server.MaxConnectionReply = {kServiceNotAvailable, text::kTooManyConnections};
 

@@ -4,7 +4,7 @@
 namespace ftp {
 
 // Settings this program gives the engine: its three own command entries
-// ahead of the built-in ones, UNIX listings, "WIN32" as system type, and
+// ahead of the built-in ones, UNIX listings, a Unix system type, and
 // the longest listen queue the system allows.
 void ConfigureServer(TFTPServer& server);
 

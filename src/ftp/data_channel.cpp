@@ -233,18 +233,20 @@ void TDataChannelThread::ReceiveStream() {
     std::vector<char> buffer(BufferSize());
     while (std::size_t n = data_->Receive(buffer.data(), buffer.size())) stream_->Write(buffer.data(), n);
   }
-  const int64_t reached = stream_->Position();
-  if (stream_->Size() > reached) stream_->SetSize(reached);
+  TrimUpload();
+}
+
+void TDataChannelThread::TrimUpload() {
+  const int64_t keep = std::max(stream_->Position(), keep_size_);
+  if (stream_->Size() > keep) stream_->SetSize(keep);
 }
 
 void TDataChannelThread::SendListing() { data_->SendAll(listing_.data(), listing_.size()); }
 
 void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) {
   if (!ok && stream_ && Direction == TDirection::Receive) {
-    // Keep what arrived, but drop padding that ALLO added beyond it.
     try {
-      const int64_t keep = std::max(stream_->Position(), keep_size_);
-      if (stream_->Size() > keep) stream_->SetSize(keep);
+      TrimUpload();
     } catch (const std::exception&) {
     }
   }

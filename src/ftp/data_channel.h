@@ -54,8 +54,9 @@ class TDataChannelThread {
   // before the first byte moves.
   void SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected = {});
   void SetPayload(std::string listing);  // sent as it is, in one piece
-  // An upload that fails keeps at least this many bytes of the target.
-  void KeepSizeOnFailure(int64_t size) { keep_size_ = size; }
+  // An upload keeps at least this many bytes of the target, whether it ends
+  // well or not: what stood beyond the end of a resumed upload stays.
+  void KeepSize(int64_t size) { keep_size_ = size; }
   TDirection Direction = TDirection::Send;
   // Milliseconds the data connection may move no byte before the transfer
   // fails (0: no limit), so a stalled client cannot hold the worker for ever.
@@ -89,6 +90,9 @@ class TDataChannelThread {
   void Transfer();
   void SendStream();
   void ReceiveStream();
+  // Keeps what arrived and what KeepSize asks for, but drops the padding
+  // that ALLO added beyond them.
+  void TrimUpload();
   void SendListing();
   // storage_failure, when it exists, answers a failure instead of FailureReply.
   void EndTransfer(bool ok, const TRFCReply& storage_failure = {});

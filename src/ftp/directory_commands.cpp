@@ -33,23 +33,28 @@ bool ChangeDirectory(TCommand& cmd, const std::string& arg) {
   return true;
 }
 
+// RFC 959: a quote inside a quoted path is doubled.
+std::string Quoted(const std::string& path) {
+  std::string quoted;
+  for (char c : path) quoted += c == '"' ? std::string(2, c) : std::string(1, c);
+  return quoted;
+}
+
 // MKD and RMD: the event gets the resolved folder; the reply follows unless
-// it raised an error.
+// it raised an error. MKD names the folder made, as clients read it back.
 void FolderCommand(TCommand& cmd, const decltype(TFTPServerEvents::OnMakeDirectory)& event, const char* word,
                    int success_code) {
   TFTPServerThread& s = cmd.Session();
   if (!event) return EventNotSet(cmd, word);
   std::string path = Resolved(cmd);
   event(s, path);
-  cmd.Reply.SetReply(success_code, text::kFileActionOkCompleted);
+  if (success_code == kPathCreated)
+    cmd.Reply.SetReply(success_code, Fill(text::kPathCreatedReply, Quoted(path)));
+  else
+    cmd.Reply.SetReply(success_code, text::kFileActionOkCompleted);
 }
 
-// RFC 959: a quote inside the quoted directory name is doubled.
-std::string WorkingDirReply(const TFTPServerThread& s) {
-  std::string quoted;
-  for (char c : s.WorkingDir) quoted += c == '"' ? std::string(2, c) : std::string(1, c);
-  return Fill(text::kIsWorkingDirectory, quoted);
-}
+std::string WorkingDirReply(const TFTPServerThread& s) { return Fill(text::kIsWorkingDirectory, Quoted(s.WorkingDir)); }
 
 }  // namespace
 
@@ -60,7 +65,7 @@ void CommandCWD(TCommand& cmd) {
 
 void CommandCDUP(TCommand& cmd) {
   if (ChangeDirectory(cmd, ".."))
-    cmd.Reply.SetReply(kDirectoryStatus, WorkingDirReply(cmd.Session()));
+    cmd.Reply.SetReply(kFileActionOk, WorkingDirReply(cmd.Session()));
 }
 
 void CommandPWD(TCommand& cmd) {

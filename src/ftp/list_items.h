@@ -48,6 +48,8 @@ class TFTPListItems {
   ftp::ListStyle ListStyle = ftp::ListStyle::UNIX;
   // MLSD: the path names a folder, never a pattern of names.
   bool FolderOnly = false;
+  // The client asked for hidden entries too ("LIST -a", MLSD).
+  bool ShowHidden = false;
 
   // Appends an entry with the defaults. A deque keeps earlier references valid.
   TFTPListItem& Add() { return items_.emplace_back(); }

@@ -35,6 +35,12 @@ std::string DropListOptions(const std::string& params) {
   return params.substr(at);
 }
 
+bool ListOptionsShowAll(const std::string& params) {
+  // What DropListOptions drops holds option words and blanks only.
+  const std::string options = params.substr(0, params.size() - DropListOptions(params).size());
+  return options.find_first_of("aA") != std::string::npos;
+}
+
 std::string& StripListOption(std::string& path) {
   if (path.size() > 3 && path.ends_with("-la")) path.resize(path.size() - 3);
   return path;

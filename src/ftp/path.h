@@ -13,6 +13,10 @@ std::string ResolveFtpPath(const std::string& base, const std::string& arg, char
 // dropped, as clients send them whatever the server's system.
 std::string DropListOptions(const std::string& params);
 
+// Whether those option words ask for every entry, hidden ones included
+// ("-a", "-la", "-A").
+bool ListOptionsShowAll(const std::string& params);
+
 // LIST: cuts a trailing "-la" off a path longer than that.
 std::string& StripListOption(std::string& path);
 

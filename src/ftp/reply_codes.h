@@ -71,6 +71,7 @@ inline constexpr char kLocalError[] = "Requested action aborted: local error in 
 inline constexpr char kPendingFurtherInfo[] = "Requested file action pending further information.";
 inline constexpr char kActionNotTaken[] = "Requested file action not taken.";
 inline constexpr char kIsWorkingDirectory[] = "\"%s\" is working directory.";
+inline constexpr char kPathCreatedReply[] = "\"%s\" created.";
 inline constexpr char kEnteringPassive[] = "Entering Passive Mode (%s).";
 inline constexpr char kIllegalPort[] = "Illegal PORT command.";
 inline constexpr char kPrivilegedPort[] = "Command not implemented for that parameter: ports below 1024 are refused.";

@@ -229,6 +229,15 @@ void Socket::SendAll(const char* data, std::size_t size) const {
 }
 
 std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) const {
+  // A blocking sendfile may sit out the send time-out once for every piece
+  // it moves before it gives up, so it runs non-blocking and the wait for
+  // room is made here, once per call.
+  const int flags = ::fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
+  const struct Restore {
+    int fd, flags;
+    ~Restore() { ::fcntl(fd, F_SETFL, flags); }
+  } restore{fd_.Get(), flags};
   for (;;) {
     off_t pos = static_cast<off_t>(*offset);
     ssize_t n = ::sendfile(fd_.Get(), file_fd, &pos, count);
@@ -236,11 +245,16 @@ std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) co
       *offset = pos;
       return static_cast<std::size_t>(n);
     }
+    if (errno == EAGAIN) {
+      if (!WaitWritable(stall_ms_)) ThrowNetError("sendfile", EAGAIN);
+      continue;
+    }
     if (errno != EINTR) ThrowNetError("sendfile", errno);
   }
 }
 
 void Socket::SetStallTimeout(int timeout_ms) {
+  stall_ms_ = timeout_ms;
   const timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
   if (setsockopt(fd_.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
       setsockopt(fd_.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)

@@ -90,6 +90,7 @@ class Socket {
  private:
   bool Wait(short events, int timeout_ms) const;
   platform::UniqueFd fd_;
+  int stall_ms_ = -1;  // -1: no limit
 };
 
 // The kernel pipe that carries spliced bytes from a socket into a file.

@@ -95,7 +95,7 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   const int64_t allocate = append ? 0 : s.AllocationSize;  // ALLO never cuts or pads what APPE extends
   stream->SetPosition(append ? existing : s.RestartOffset);
   s.RestartOffset = 0;
-  s.DataChannel->KeepSizeOnFailure(keep ? existing : 0);
+  s.DataChannel->KeepSize(keep ? existing : 0);
   // Emptied and allocated only once the client is connected: an upload whose
   // data connection never comes leaves the file as it was.
   auto once_connected = [keep, allocate](TStream& file) {
@@ -117,30 +117,46 @@ void AppendLine(std::string& text, std::string_view line) {
 // a large folder's text is not copied again each time it outgrows its buffer.
 void ReserveLines(std::string& text, std::size_t count) { text.reserve(text.size() + count * 80); }
 
-// The path a listing command names: option words go, and LIST also cuts the
-// "-la" that some clients append to the path.
-std::string ListingPath(TCommand& cmd, bool strip_trailing_option) {
+// What LIST, NLST and STAT ask for.
+struct ListingRequest {
+  std::string path;
+  bool long_lines;
+  bool show_hidden;         // "-a": dot files too, as ls shows them
+  std::string name_prefix;  // put before each bare name
+};
+
+// Option words go, and LIST also cuts the "-la" that some clients append
+// to the path. A name listing of a pattern in another folder ("dir/*.txt")
+// gives each name with that folder as the client wrote it, so that the
+// client can fetch the names as they come ("mget").
+ListingRequest Request(TCommand& cmd, bool long_lines) {
   std::string arg = DropListOptions(cmd.UnparsedParams);
-  if (strip_trailing_option) StripListOption(arg);
-  return ResolvedParam(cmd, arg);
+  if (long_lines) StripListOption(arg);
+  std::string prefix;
+  const std::size_t slash = arg.rfind('/');
+  if (!long_lines && slash != std::string::npos && arg.find_first_of("*?", slash) != std::string::npos)
+    prefix = arg.substr(0, slash + 1);
+  return {ResolvedParam(cmd, arg), long_lines, ListOptionsShowAll(cmd.UnparsedParams), prefix};
 }
 
-// Appends the listing of path to text, each line ending in CR LF: long
-// lines, or bare names. An error of the event reaches the caller before
-// anything is sent.
-void BuildListing(TFTPServerThread& s, const std::string& path, bool long_lines, std::string& text) {
+// Appends the listing to text, each line ending in CR LF: long lines, or
+// bare names. An error of the event reaches the caller before anything is
+// sent.
+void BuildListing(TFTPServerThread& s, const ListingRequest& request, std::string& text) {
   TFTPServer& server = s.Server();
   if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
   TFTPListItems items;
   items.ListStyle = server.ListStyleFor();
-  server.OnListDirectory(s, path, items);
+  items.ShowHidden = request.show_hidden;
+  server.OnListDirectory(s, request.path, items);
   CustomListFormat custom;
   if (server.OnGetCustomListFormat)
     custom = [&server](const TFTPListItem& item, std::string& text) { server.OnGetCustomListFormat(server, item, text); };
   const TCalendarDay today = LocalToday();
   ReserveLines(text, items.Count());
   for (std::size_t i = 0; i < items.Count(); ++i)
-    AppendLine(text, long_lines ? ListLine(items[i], items.ListStyle, today, custom) : items[i].EntryName);
+    AppendLine(text, request.long_lines ? ListLine(items[i], items.ListStyle, today, custom)
+                                        : request.name_prefix + items[i].EntryName);
 }
 
 // The folder an MLSD names, with the facts of each entry.
@@ -149,6 +165,7 @@ std::string MachineListing(TCommand& cmd, const std::string& path) {
   if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
   TFTPListItems items;
   items.FolderOnly = true;
+  items.ShowHidden = true;  // machine listings are read by programs that mirror every entry
   server.OnListDirectory(cmd.Session(), path, items);
   std::string text;
   const unsigned facts = cmd.Session().MachineFacts;
@@ -160,7 +177,7 @@ std::string MachineListing(TCommand& cmd, const std::string& path) {
 void Listing(TCommand& cmd, bool long_lines) {
   if (!HasChannel(cmd)) return;
   std::string listing;
-  BuildListing(cmd.Session(), ListingPath(cmd, long_lines), long_lines, listing);
+  BuildListing(cmd.Session(), Request(cmd, long_lines), listing);
   StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, std::move(listing));
 }
 
@@ -204,10 +221,10 @@ void CommandMLSD(TCommand& cmd) {
 // the working folder's as the server's status (211).
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  const std::string path = ListingPath(cmd, true);
+  const ListingRequest request = Request(cmd, true);
   const std::string code = std::to_string(cmd.UnparsedParams.empty() ? kSystemStatus : kFileStatus);
-  std::string out = code + "-" + Fill(text::kStatusOf, OneLine(path)) + "\r\n";
-  BuildListing(s, path, true, out);
+  std::string out = code + "-" + Fill(text::kStatusOf, OneLine(request.path)) + "\r\n";
+  BuildListing(s, request, out);
   out += code + " " + text::kEndOfStatus + "\r\n";
   cmd.PendingReply = false;
   s.Connection().WriteRaw(out);

@@ -12,6 +12,7 @@
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
 #include "gui/desktop.h"
+#include "gui/handed_requests.h"
 #include "gui/qt_text.h"
 #include "gui/tray/tray_notify_icon.h"
 #include "gui/dialogs/share_dialog.h"
@@ -22,20 +23,13 @@ namespace gui {
 
 namespace {
 
-bool AddShareWithDialog(app::AppState& state, const std::string& folder) {
+// An /ADD when no copy runs: the dialog decides whether this copy runs.
+platform::InstanceAnswer AddShareWithDialog(app::AppState& state, const std::string& folder) {
   gui::TfShares dialog(state.shares);
-  dialog.setWindowTitle(QString::fromStdString(texts::Text(texts::TextKey::msgAddShare)));
+  dialog.setWindowTitle(QText(texts::TextKey::msgAddShare));
   dialog.ePath->setText(QString::fromStdString(folder));
-  return dialog.exec() == QDialog::Accepted;
-}
-
-// A message from a later copy, on the window thread.
-void HandleMessage(gui::TfFTPServerMain& window, int message) {
-  if (message == app::WM_RELOADSHARES) {
-    window.ReloadShares();
-  } else if (message == app::WM_SHOWOPTIONS) {
-    window.miOptionsClick();  // shows it or brings it forward, and returns at once
-  }
+  if (dialog.exec() == QDialog::Accepted) return {0, "Shared " + folder + " as \"" + dialog.eName->text().toStdString() + "\"."};
+  return {1, "Not shared: the share dialog for " + folder + " was cancelled."};
 }
 
 // Says that the server runs, and where clients find it.
@@ -53,7 +47,7 @@ void ShowError(const std::exception& e) {
 
 }  // namespace
 
-int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, std::optional<uint16_t> port) {
+int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& requests, std::optional<uint16_t> port) {
   const app::EndSignals end_signals;  // before any thread starts
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -65,27 +59,25 @@ int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, 
   };
   app::StartupOutcome start;
   try {
-    start = app::StartUp(state, args, [&](const std::string& f) { return AddShareWithDialog(state, f); });
+    start = app::StartUp(state, requests, [&](const std::string& f) { return AddShareWithDialog(state, f); });
   } catch (const std::runtime_error& e) {
     ShowError(e);
     return 1;
   }
-  if (!start.run) return 0;
+  if (!start.run) return start.exitCode;
 
   TrayIcon tray(std::make_unique<DesktopNotifyIcon>());  // outlives the window's sessions
   gui::TfFTPServerMain window(state, tray, port);
   window.ShowAboutPage = false;
-  std::unique_ptr<platform::InstanceChannelServer> channel;
-  if (start.lock) {
-    channel = std::make_unique<platform::InstanceChannelServer>(
-        app::kInstanceSocketName, [&window](int message, platform::InstanceChannelServer::Reply reply) {
-          auto handle = [&window, message, reply] {
-            HandleMessage(window, message);
-            reply();  // only now does the sending copy go on
-          };
-          QMetaObject::invokeMethod(&window, handle, Qt::QueuedConnection);
-        });
-  }
+  auto channel = std::make_unique<platform::InstanceChannelServer>(
+      app::kInstanceSocketName,
+      [&window, &state](int message, std::string payload, platform::InstanceChannelServer::Reply reply) {
+        auto handle = [&window, &state, message, payload = std::move(payload), reply] {
+          reply(HandleHandedRequest(window, state, message, payload));  // only now does the sending copy go on
+        };
+        QMetaObject::invokeMethod(&window, handle, Qt::QueuedConnection);
+      });
+  start.sharesLock.reset();  // copies waiting for this one may hand over now
   QObject::connect(&window, &gui::TfFTPServerMain::ExitRequested, &application, &QApplication::quit);
   QObject::connect(&window, &gui::TfFTPServerMain::ServerStateChanged,
                    [&tray](ServerState now, const QString& address) { tray.SetState(now, address); });

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/share_request.h"
+
 namespace gui {
 
 // The whole program on a desktop. Returns the exit code.
-int RunWithWindow(int& argc, char** argv, const std::vector<std::string>& args, std::optional<uint16_t> port);
+int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& requests, std::optional<uint16_t> port);
 
 }  // namespace gui

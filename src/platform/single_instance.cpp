@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -34,13 +35,32 @@ UniqueFd Connect(const std::string& name) {
   return fd;
 }
 
-// The reply to one sender: one byte, then the connection closes. Dropping it
-// unanswered closes too, which the sender also takes as "handled".
+bool SendAll(int fd, const void* data, std::size_t size) {
+  return ::send(fd, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+}
+
+bool ReceiveAll(int fd, void* data, std::size_t size) {
+  if (size == 0) return true;  // recv would wait for a byte
+  ssize_t n;
+  while ((n = ::recv(fd, data, size, MSG_WAITALL)) < 0 && errno == EINTR) {
+  }
+  return n == static_cast<ssize_t>(size);
+}
+
+// A peer that stalls must not hold the other end for ever.
+void LimitWaits(int fd, int seconds) {
+  const timeval limit{seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+// The answer to one sender: its code, its text, then the connection
+// closes. Dropped unanswered, the connection closes without a code.
 struct PendingReply {
   UniqueFd fd;
-  void Send() const {
-    const char done = 1;
-    [[maybe_unused]] ssize_t n = ::send(fd.Get(), &done, 1, MSG_NOSIGNAL);
+  void Send(const InstanceAnswer& answer) const {
+    const int32_t code = answer.code;
+    if (SendAll(fd.Get(), &code, sizeof code)) SendAll(fd.Get(), answer.text.data(), answer.text.size());
   }
 };
 
@@ -76,8 +96,7 @@ InstanceLock::InstanceLock(const std::string& name, LockWait wait)
   if (locked != 0) Release();
 }
 
-InstanceChannelServer::InstanceChannelServer(const std::string& name,
-                                             std::function<void(int, Reply)> on_message)
+InstanceChannelServer::InstanceChannelServer(const std::string& name, Handler on_message)
     : path_(RuntimeFolder() + name), on_message_(std::move(on_message)) {
   sockaddr_un address;
   int wake[2];
@@ -113,10 +132,13 @@ void InstanceChannelServer::Serve() {
     if (!(fds[0].revents & POLLIN)) continue;
     UniqueFd client(::accept4(listen_fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!client.Valid()) continue;
-    int32_t message = 0;
+    LimitWaits(client.Get(), 5);
+    int32_t header[2] = {};  // the message number and the payload's length
+    if (!ReceiveAll(client.Get(), header, sizeof header) || header[1] < 0 || header[1] > kMaxInstancePayload) continue;
+    std::string payload(static_cast<std::size_t>(header[1]), '\0');
+    if (!ReceiveAll(client.Get(), payload.data(), payload.size())) continue;
     auto reply = std::make_shared<PendingReply>(PendingReply{std::move(client)});
-    if (::recv(reply->fd.Get(), &message, sizeof message, MSG_WAITALL) != sizeof message) continue;
-    on_message_(message, [reply] { reply->Send(); });
+    on_message_(header[0], std::move(payload), [reply](const InstanceAnswer& answer) { reply->Send(answer); });
   }
 }
 
@@ -124,15 +146,21 @@ bool InstanceAnswers(const std::string& name) {
   return Connect(name).Valid();
 }
 
-bool SendInstanceMessage(const std::string& name, int message) {
+std::optional<InstanceAnswer> SendInstanceMessage(const std::string& name, int message, const std::string& payload) {
   const UniqueFd fd = Connect(name);
-  if (!fd.Valid()) return false;
-  const int32_t number = message;
-  bool sent = ::send(fd.Get(), &number, sizeof number, MSG_NOSIGNAL) == sizeof number;
-  char done;
-  while (sent && ::recv(fd.Get(), &done, 1, 0) < 0 && errno == EINTR) {
-  }
-  return sent;
+  if (!fd.Valid()) return std::nullopt;
+  LimitWaits(fd.Get(), 60);
+  const int32_t header[2] = {message, static_cast<int32_t>(payload.size())};
+  int32_t code = 0;
+  if (payload.size() > kMaxInstancePayload || !SendAll(fd.Get(), header, sizeof header) ||
+      !SendAll(fd.Get(), payload.data(), payload.size()) || !ReceiveAll(fd.Get(), &code, sizeof code))
+    return InstanceAnswer{1, "The running copy did not answer."};
+  InstanceAnswer answer{code, {}};
+  char chunk[4096];
+  ssize_t n;
+  while ((n = ::recv(fd.Get(), chunk, sizeof chunk, 0)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) answer.text.append(chunk, static_cast<std::size_t>(n));
+  return answer;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // and a local socket on which it takes messages from later copies.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,13 +37,25 @@ class InstanceLock {
   UniqueFd fd_;
 };
 
-// The running copy's end of the socket. Each message is handed to
-// on_message with a reply callback; the sender waits until that callback has
-// run (or been dropped), so a message "returns" only once it was handled.
+// What the running copy answers to a message: a code (0: done) and a text
+// for the person who sent it.
+struct InstanceAnswer {
+  int code = 0;
+  std::string text;
+};
+
+// Longer payloads are refused: a message carries a command line's request.
+inline constexpr int kMaxInstancePayload = 64 * 1024;
+
+// The running copy's end of the socket. Each message (a number and a
+// payload) is handed to on_message with a reply callback; the sender waits
+// until that callback has run, so a message "returns" only once it was
+// handled. A sender that stalls is dropped after a few seconds.
 class InstanceChannelServer {
  public:
-  using Reply = std::function<void()>;
-  InstanceChannelServer(const std::string& name, std::function<void(int message, Reply reply)> on_message);
+  using Reply = std::function<void(const InstanceAnswer&)>;
+  using Handler = std::function<void(int message, std::string payload, Reply reply)>;
+  InstanceChannelServer(const std::string& name, Handler on_message);
   ~InstanceChannelServer();
   InstanceChannelServer(const InstanceChannelServer&) = delete;
   InstanceChannelServer& operator=(const InstanceChannelServer&) = delete;
@@ -53,14 +66,16 @@ class InstanceChannelServer {
   std::string path_;
   UniqueFd listen_fd_;
   UniqueFd wake_read_, wake_write_;  // a byte here ends Serve()
-  std::function<void(int, Reply)> on_message_;
+  Handler on_message_;
   std::thread thread_;
 };
 
 // Whether a running copy answers on the socket name.
 bool InstanceAnswers(const std::string& name);
-// Sends message to the running copy and waits until it has been handled.
-// False when no copy answers.
-bool SendInstanceMessage(const std::string& name, int message);
+// Sends message and payload to the running copy and waits for its answer.
+// None when no copy answers; code 1 when it ended (or stalled for a minute)
+// before answering.
+std::optional<InstanceAnswer> SendInstanceMessage(const std::string& name, int message,
+                                                  const std::string& payload = {});
 
 }  // namespace platform

@@ -15,6 +15,7 @@ namespace {
 constexpr char kNetwork[] = "Network";
 constexpr char kDiscovery[] = "Discovery";
 constexpr char kLimits[] = "Limits";
+constexpr char kListing[] = "Listing";
 
 NetworkSettings ReadNetwork(const platform::IniFile& file) {
   NetworkSettings network;
@@ -78,6 +79,16 @@ std::string LimitsSection(const LimitSettings& limits) {
          "LogMaxSize=" + std::to_string(limits.LogMaxSize) + "\n";
 }
 
+std::optional<bool> ReadShowHidden(const platform::IniFile& file) {
+  if (file.ReadString(kListing, "ShowHiddenFiles", "").empty()) return std::nullopt;
+  return ReadSwitch(file, kListing, "ShowHiddenFiles", false);
+}
+
+std::string ListingSection(const TextSettings& settings) {
+  if (!settings.ShowHiddenFiles) return {};
+  return std::string("\n[") + kListing + "]\nShowHiddenFiles=" + (*settings.ShowHiddenFiles ? "1" : "0") + "\n";
+}
+
 }  // namespace
 
 std::string TextSettingsFileName() { return platform::SettingsFile(platform::ExecutableNameWith(".ini")); }
@@ -89,13 +100,14 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
   settings.Tls = ReadTlsSection(file);
   settings.Limits = ReadLimits(file);
+  settings.ShowHiddenFiles = ReadShowHidden(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
   return platform::ReplaceFileContent(
       fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings) +
-                    "\n" + LimitsSection(settings.Limits),
+                    "\n" + LimitsSection(settings.Limits) + ListingSection(settings),
       platform::kOwnerOnly);
 }
 

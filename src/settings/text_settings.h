@@ -3,6 +3,7 @@
 // small INI file beside it: the executable's name with ".ini". Each concern
 // has a section of its own; a missing file, section or key, or a value that
 // does not check out, gives that setting's default.
+#include <optional>
 #include <string>
 
 #include "settings/guarded_config.h"
@@ -19,6 +20,9 @@ struct TextSettings {
   // network by DNS-SD; "0", "false", "no" or "off" turn that off.
   bool Announce = true;
   LimitSettings Limits;     // [Limits]
+  // [Listing] ShowHiddenFiles: plain listings show dot files too. Unset
+  // when the file does not say; the settings record's flag then holds.
+  std::optional<bool> ShowHiddenFiles;
 };
 
 using GuardedTextSettings = Guarded<TextSettings>;

@@ -63,6 +63,14 @@ bool ShareNameTaken(const VirtualDIR& table, std::string_view name) {
   return table.FindByVirtualPath(vpath) >= 0;
 }
 
+std::string FreeShareName(const VirtualDIR& table, std::string_view name) {
+  std::string free(name);
+  // The table holds at most VD_MAX_SHARES names, so one of that many more is free.
+  for (uint32_t number = 2; !name.empty() && ShareNameTaken(table, free) && number <= VD_MAX_SHARES + 1; ++number)
+    free = std::string(name) + " (" + std::to_string(number) + ")";
+  return free;
+}
+
 bool ShareNameUsable(std::string_view name) {
   if (name.empty() || IsBlank(name.front()) || IsBlank(name.back())) return false;
   if (name == "." || name == "..") return false;

@@ -22,6 +22,9 @@ std::string DeriveShareName(std::string_view path);
 // Whether clients could not reach a share of this name: it is empty, or an
 // enabled share has it already (ignoring case).
 bool ShareNameTaken(const VirtualDIR& table, std::string_view name);
+// name when it is free, else the first free "name (2)", "name (3)", ...;
+// "" stays "" (nothing to number).
+std::string FreeShareName(const VirtualDIR& table, std::string_view name);
 // Whether a client can name the share in a path: not blank, "." or "..",
 // no "/" or zero byte, no blank at either end (a command's argument loses it).
 bool ShareNameUsable(std::string_view name);

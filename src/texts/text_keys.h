@@ -40,6 +40,7 @@
   X(Form, msgRunSharedAtStartup, "Run FTP server at start")                              \
   X(Form, msgShowConnectBaloon, "Show new connections")                                  \
   X(Form, msgDeleteNotExistsShare, "Delete share if folder not exists")                  \
+  X(Form, msgShowHiddenFiles, "Show hidden files (names beginning with a dot) in listings") \
   X(Form, msgLogging, "Logging")                                                         \
   X(Form, msgLoggingToFile, "Save to file")                                              \
   X(Form, msgShowLog, "Show")                                                            \

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using Action = app::ProgramOptions::Action;
+using Verb = app::ShareRequest::Verb;
+using Requests = std::vector<app::ShareRequest>;
 
 TEST(ProgramOptions, ActionsAndArguments) {
   struct Case {
@@ -13,23 +17,43 @@ TEST(ProgramOptions, ActionsAndArguments) {
     Action action;
     bool headless;
     std::optional<uint16_t> port;
-    std::vector<std::string> args;
+    Requests requests;
   } cases[] = {
       {{}, Action::kRun, false, std::nullopt, {}},
-      {{"--headless", "--port", "2121", "/ADD", "/srv"}, Action::kRun, true, 2121, {"/ADD", "/srv"}},
+      {{"--headless", "--port", "2121", "/ADD", "/srv/"}, Action::kRun, true, 2121, {{Verb::kAdd, "/srv", {}, false}}},
       {{"--port", "0"}, Action::kRun, false, 0, {}},
       {{"--help", "--port", "x"}, Action::kHelp, false, std::nullopt, {}},  // help wins over what follows
       {{"-h"}, Action::kHelp, false, std::nullopt, {}},
       {{"--headless", "--version"}, Action::kVersion, true, std::nullopt, {}},
       // The word after /ADD and /DELETE is a folder even when it looks like an option.
-      {{"/delete", "--help", "/ADD", "-x"}, Action::kRun, false, std::nullopt, {"/delete", "--help", "/ADD", "-x"}},
+      {{"/delete", "/a/--help", "/ADD", "/b/-x"},
+       Action::kRun,
+       false,
+       std::nullopt,
+       {{Verb::kDelete, "/a/--help", {}, false}, {Verb::kAdd, "/b/-x", {}, false}}},
+      {{"--list-shares", "--add-share", "/srv//x", "--full-control", "--name", "--X", "--remove-share", "Music"},
+       Action::kRun,
+       false,
+       std::nullopt,
+       {{Verb::kListShares, {}, {}, false},
+        {Verb::kAddShare, "/srv/x", "--X", true},
+        {Verb::kRemoveShare, (std::filesystem::current_path() / "Music").string(), "Music", false}}},
+      // A request without its word is refused, not ignored.
+      {{"/ADD"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"/srv", "/delete"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"/ADD", ""}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--add-share"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--remove-share"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--add-share", "/srv", "--name"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--name", "x", "--add-share", "/srv"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"/ADD", "/srv", "--full-control"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"--verbose"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"-x", "--help"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"--port"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"--port", "65536"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"--port", "21x"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"--port", ""}, Action::kBadUsage, false, std::nullopt, {}},
-      {{"-"}, Action::kRun, false, std::nullopt, {"-"}},  // a lone dash is no option
+      {{"-", "word"}, Action::kRun, false, std::nullopt, {}},  // a lone dash is no option; words are ignored
   };
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.argv);
@@ -39,13 +63,14 @@ TEST(ProgramOptions, ActionsAndArguments) {
     if (c.action != Action::kRun) continue;
     EXPECT_EQ(options.headless, c.headless) << shown;
     EXPECT_EQ(options.port, c.port) << shown;
-    EXPECT_EQ(options.args, c.args) << shown;
+    EXPECT_EQ(options.requests, c.requests) << shown;
   }
 }
 
 TEST(ProgramOptions, UsageNamesEveryOption) {
   const std::string usage = app::UsageText("AmbrelFTPserver");
-  for (const char* option : {"--headless", "--port", "/ADD", "/DELETE", "--help", "--version"})
+  for (const char* option : {"--headless", "--port", "/ADD", "/DELETE", "--list-shares", "--add-share", "--name",
+                             "--full-control", "--remove-share", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -67,18 +67,25 @@ TEST_F(Rights, FullControlShareAllowsEveryChange) {
   Upload(c, "STOR b.txt", "new");
   Upload(c, "APPE b.txt", "+more");
   EXPECT_EQ(data.Read("inbox/b.txt"), "new+more");
-  EXPECT_EQ(c.Command("MKD made").code, 257);
+  EXPECT_EQ(c.Command("MKD made").raw, "257 \"/inbox/made\" created.\r\n");
   EXPECT_TRUE(fs::is_directory(data / "inbox/made"));
   c.Command("RNFR b.txt");
   EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "250 Requested file action okay, completed.\r\n");
   EXPECT_EQ(data.Read("inbox/made/c.txt"), "new+more");
-  c.Command("RNFR a.txt");
-  EXPECT_EQ(c.Command("RNTO made/c.txt").raw, "550 /inbox/made/c.txt: File exists.\r\n");
+  c.Command("RNFR a.txt");  // over a file: replaces it
+  EXPECT_EQ(c.Command("RNTO made/c.txt").code, 250);
+  EXPECT_EQ(data.Read("inbox/made/c.txt"), "mine");
+  EXPECT_FALSE(fs::exists(data / "inbox/a.txt"));
+  fs::create_directories(data / "inbox/folder");
+  c.Command("RNFR made/c.txt");  // over a folder: refused
+  EXPECT_EQ(c.Command("RNTO folder").raw, "550 /inbox/folder: File exists.\r\n");
+  EXPECT_EQ(c.Command("RMD folder").code, 250);
   EXPECT_EQ(c.Command("RMD made").raw, "550 /inbox/made: Directory not empty.\r\n");
   EXPECT_EQ(c.Command("DELE made/c.txt").code, 250);
   EXPECT_EQ(c.Command("DELE made/c.txt").raw, "550 /inbox/made/c.txt: No such file or directory.\r\n");
   EXPECT_EQ(c.Command("RMD made").code, 250);
   EXPECT_FALSE(fs::exists(data / "inbox/made"));
+  data.Write("inbox/a.txt", "again");
   EXPECT_EQ(c.Command("DELE /inbox/a.txt").code, 250);  // an absolute argument names its own file
   EXPECT_FALSE(fs::exists(data / "inbox/a.txt"));
 }
@@ -164,8 +171,8 @@ TEST_F(Rights, ChangeDirectoryNeedsAnExistingFolder) {
   for (const char* missing : {"CWD /nowhere", "CWD /inbox/none", "CWD /inbox/a.txt"})
     EXPECT_EQ(c.Command(missing).code, 550) << missing;
   EXPECT_EQ(c.Command("PWD").raw, "257 \"/inbox\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "250 \"/\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "250 \"/\" is working directory.\r\n");
 }
 
 TEST_F(Rights, ResumedUploadKeepsWhatIsThere) {
@@ -236,13 +243,15 @@ class Listings : public BindingTest {
 TEST_F(Listings, PathsNameAFolderAFileOrAPattern) {
   data.Write("docs/*draft.txt", "x");
   const Names_ all{"*draft.txt", "a.txt", "ab.txt", "song.MP3", "sub"};
+  const Names_ with_dot_files{"*draft.txt", ".hidden", "a.txt", "ab.txt", "song.MP3", "sub"};
   struct Case {
     const char* line;
     Names_ names;
   } cases[] = {
       {"NLST", all},
-      {"NLST -la", all},
-      {"NLST -a", all},
+      {"NLST -la", with_dot_files},
+      {"NLST -a", with_dot_files},
+      {"NLST -A .", with_dot_files},
       {"NLST -l", all},
       {"NLST a.txt", {"a.txt"}},
       {"NLST a", {}},  // a name, not a prefix
@@ -255,6 +264,10 @@ TEST_F(Listings, PathsNameAFolderAFileOrAPattern) {
       {"NLST a*", {"a.txt", "ab.txt"}},
       {"NLST ?b.txt", {"ab.txt"}},
       {"NLST *draft*", {"*draft.txt"}},
+      // A pattern in another folder: the names carry that folder as written.
+      {"NLST sub/*.txt", {"sub/inner.txt"}},
+      {"NLST ../docs/a*", {"../docs/a.txt", "../docs/ab.txt"}},
+      {"NLST /docs/?b.txt", {"/docs/ab.txt"}},
       {"NLST /docs/missing/", {}},
       {"NLST /docs/missing/*", {}},
   };
@@ -264,6 +277,24 @@ TEST_F(Listings, PathsNameAFolderAFileOrAPattern) {
   for (const auto& k : cases) EXPECT_EQ(Names(c, k.line), k.names) << k.line;
   c.Command("CWD /");
   EXPECT_EQ(Names(c, "NLST docs/sub"), Names_{"inner.txt"});  // from the root too
+}
+
+TEST_F(Listings, NamesThatAreNotUtf8GoOutAsUtf8AndLeadBackToTheirFile) {
+  Share("drop", "drop", VD_READ | VD_FULLCONTROL);
+  data.Write("drop/caf\xE9" ".txt", "latin-1");  // the é of Latin-1: no UTF-8
+  const std::string wire = "caf\xEF\x9F\xA9" ".txt";
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(Names(c, "NLST /drop"), Names_{wire});
+  EXPECT_EQ(c.Command("SIZE /drop/" + wire).raw, "213 7\r\n");
+  const int fd = c.Passive();
+  EXPECT_EQ(c.Command("RETR /drop/" + wire).code, 150);
+  EXPECT_EQ(ReadAll(fd), "latin-1");
+  ::close(fd);
+  EXPECT_EQ(c.Read().code, 226);
+  c.Command("RNFR /drop/" + wire);
+  EXPECT_EQ(c.Command("RNTO /drop/\xEF\x9F\xBF" "back").code, 250);  // a name made the same way
+  EXPECT_EQ(data.Read("drop/\xFF" "back"), "latin-1");
 }
 
 TEST_F(Listings, AFolderThatCannotBeReadAnswers550) {
@@ -294,10 +325,25 @@ TEST_F(Listings, AFolderThatCannotBeReadAnswers550) {
 }
 
 TEST_F(Listings, HiddenFilesOnlyWhenAskedFor) {
-  Settings([](settings::FTPServerConfig& c) { c.ShowHiddenFiles = 1; });
+  struct Case {
+    bool setting;
+    const char* line;
+    bool shown;
+  } cases[] = {
+      {false, "LIST /docs", false}, {false, "LIST -a /docs", true}, {false, "LIST -al /docs", true},
+      {true, "LIST /docs", true},   {true, "NLST /docs/", true},
+  };
   FtpClient c;
   OpenLoggedIn(c);
-  EXPECT_EQ(Names(c, "NLST /docs/"), (Names_{".hidden", "a.txt", "ab.txt", "song.MP3", "sub"}));
+  for (const auto& k : cases) {
+    if (k.setting)
+      Settings([](settings::FTPServerConfig& s) { s.ShowHiddenFiles = 1; });
+    else
+      Settings([](settings::FTPServerConfig& s) { s.ShowHiddenFiles = 0; });
+    const std::string text = List(c, k.line);
+    EXPECT_EQ(text.find(".hidden\r\n") != std::string::npos, k.shown)
+        << k.line << " with the setting " << k.setting << ":\n" << text;
+  }
 }
 
 TEST_F(Listings, LinesCarryTheSharesPermissions) {

@@ -96,8 +96,9 @@ TEST_F(MachineListings, FolderEntriesCarryFactsByTheShareRights) {
   FtpClient c;
   OpenLoggedIn(c);
   std::map<std::string, Facts> pub = Parse(Mlsd(c, "/pub"));
-  // No dot-file, no link that leads out of the share.
-  ASSERT_EQ(pub.size(), 3u);
+  // Dot files as "ls -a" shows them, no link that leads out of the share.
+  ASSERT_EQ(pub.size(), 4u);
+  EXPECT_EQ(pub[".dot"]["size"], "6");
   EXPECT_EQ(pub["a.txt"], (Facts{{"type", "file"}, {"size", "6"}, {"modify", "20231114221320"}, {"perm", "r"},
                                  {"unique", pub["a.txt"]["unique"]}}));
   EXPECT_EQ(pub["sub"]["type"], "dir");
@@ -118,9 +119,6 @@ TEST_F(MachineListings, FolderEntriesCarryFactsByTheShareRights) {
   EXPECT_EQ(c.Command("MLSD /pub/a.txt").raw, "501 /pub/a.txt: Not a directory.\r\n");
   EXPECT_EQ(c.Command("MLSD /pub/none").raw, "550 /pub/none: No such file or directory.\r\n");
   EXPECT_EQ(c.Command("MLSD /pub/out").raw, "550 Permission denied.\r\n");
-
-  Settings([](settings::FTPServerConfig& s) { s.ShowHiddenFiles = 1; });
-  EXPECT_EQ(Parse(Mlsd(c, "/pub")).count(".dot"), 1u);
 
   // The client chooses the facts; names the server does not know are passed over.
   EXPECT_EQ(c.Command("OPTS MLST Size;unix.mode;type;").raw, "200 MLST OPTS type;size;\r\n");
@@ -149,10 +147,13 @@ TEST_F(MachineListings, MlstAndMdtmTellOneEntry) {
   EXPECT_TRUE(share.raw.starts_with("250-Listing /inbox\r\n type=dir;modify=")) << share.raw;
   EXPECT_NE(share.raw.find(";perm=elcmp;"), std::string::npos) << share.raw;
   EXPECT_EQ(c.Command("MDTM b.txt").raw, "213 20231114221320\r\n");
+  // A dot file, named, answers as SIZE and RETR do.
+  SetTime(data / "pub/.dot", kTime);
+  EXPECT_EQ(c.Command("MDTM /pub/.dot").raw, "213 20231114221320\r\n");
+  EXPECT_TRUE(c.Command("MLST /pub/.dot").raw.starts_with("250-Listing /pub/.dot\r\n type=file;size=6;"));
 
   const std::pair<const char*, const char*> refused[] = {
       {"MLST /pub/none", "550 /pub/none: No such file or directory.\r\n"},
-      {"MLST /pub/.dot", "550 /pub/.dot: No such file or directory.\r\n"},  // hidden as in LIST
       {"MLST /pub/../outside.txt", "550 /outside.txt: No such file or directory.\r\n"},
       {"MDTM /pub/sub", "550 /pub/sub: Not a plain file.\r\n"},
       {"MDTM /pub", "550 /pub: Not a plain file.\r\n"},

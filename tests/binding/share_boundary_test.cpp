@@ -132,6 +132,12 @@ TEST_F(ShareFolders, ClientsNeverRemoveOrMoveASharedFolder) {
     EXPECT_EQ(c.Command(std::string("DELE ") + from).code, 550) << from;
   }
   EXPECT_EQ(c.Command("RMD /other/").code, 550);
+  data.Write("full/file.txt", "kept");
+  for (const char* onto : {"/other", "/full/nested"}) {  // nor replace one with a file
+    c.Command("RNFR /full/file.txt");
+    EXPECT_EQ(c.Command(std::string("RNTO ") + onto).code, 550) << onto;
+  }
+  EXPECT_EQ(data.Read("full/file.txt"), "kept");
   c.Command("CWD /full");
   EXPECT_EQ(c.Command("RMD nested").code, 550);
   EXPECT_EQ(c.Command("RMD .").code, 550);

@@ -58,15 +58,18 @@ class Program:
         self.process = None
         self.port = None
 
-    def start(self, *args, windowed=False, prefix=()):
+    def start(self, *args, windowed=False, prefix=(), preexec_fn=None):
         """Runs headless, or with its window on Qt's offscreen platform;
-        prefix is a command that runs the program (e.g. prlimit)."""
+        prefix is a command that runs the program (e.g. prlimit), preexec_fn
+        runs in the child before it."""
         mode = [] if windowed else ["--headless"]
         env = dict(self.env, QT_QPA_PLATFORM="offscreen") if windowed else self.env
         command = list(prefix) + [self.exe, "--port", "0"] + mode + list(args)
-        self.process = subprocess.Popen(command, env=env,
+        self.process = subprocess.Popen(command, env=env, preexec_fn=preexec_fn,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
+        while line and "listening on" not in line:  # after what its own requests did
+            line = self.process.stdout.readline()
         if "listening on" not in line:
             raise RuntimeError("program did not start: " + line + self.process.stderr.read())
         self.port = int(line.rsplit(":", 1)[1])
@@ -74,14 +77,20 @@ class Program:
 
     def stop(self):
         """Ends the program as SIGTERM does; returns its exit code."""
+        return self.stop_and_read()[0]
+
+    def stop_and_read(self):
+        """Ends the program as SIGTERM does: its exit code, and what it wrote
+        to standard output after its start."""
+        output = ""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
-            self.process.wait(timeout=30)
+            output, _ = self.process.communicate(timeout=30)
         code = self.process.returncode if self.process else None
         if self.process:
             self.process.stdout.close()
             self.process.stderr.close()
-        return code
+        return code, output
 
     def run(self, *args, timeout=30):
         """Another copy from the same folder, to its end."""

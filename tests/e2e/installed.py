@@ -76,6 +76,8 @@ class Tree:
         self.process = subprocess.Popen(self.prefix + [exe, "--headless", "--port", "0"] + list(args),
                                         env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
+        while line and "listening on" not in line:  # after what its own requests did
+            line = self.process.stdout.readline()
         if "listening on" not in line:
             raise RuntimeError("program did not start: " + line + self.process.stderr.read())
         self.port = int(line.rsplit(":", 1)[1])

@@ -40,7 +40,7 @@ class MachineListingClients(ProgramTest):
         self.assertEqual(root["pub"]["perm"], "el")
         self.assertEqual(root["inbox"]["perm"], "elcmp")
         pub = dict(ftp.mlsd("/pub"))
-        self.assertEqual(sorted(pub), ["a.txt", "sub"])
+        self.assertEqual(sorted(pub), [".dot", "a.txt", "sub"])  # as "ls -a" shows them
         facts = pub["a.txt"]
         self.assertEqual((facts["type"], facts["size"], facts["modify"], facts["perm"]),
                          ("file", "6", "20231114221320", "r"))
@@ -85,6 +85,6 @@ class MachineListingClients(ProgramTest):
         target = os.path.join(work, "target")
         rclone("copy", remote + "pub", target)
         self.assertEqual(os.stat(os.path.join(target, "a.txt")).st_mtime, WHEN)
-        self.assertFalse(os.path.exists(os.path.join(target, ".dot")))
+        self.assertTrue(os.path.exists(os.path.join(target, ".dot")))
         # Nothing changed: a second copy finds every file the same by size and time.
         self.assertIn("There was nothing to transfer", rclone("copy", "-v", source, remote + "inbox/up").stderr)

@@ -17,7 +17,10 @@ CONTENT = {
     "./usr/share/ambrel-ftp-server/lang/english.lng",
     "./usr/share/ambrel-ftp-server/lang/russian.lng",
     "./usr/share/applications/ambrel-ftp-server.desktop",
-    "./usr/share/applications/ambrel-ftp-server-share.desktop",
+    "./usr/share/kio/servicemenus/ambrel-ftp-server-share.desktop",
+    "./usr/share/nemo/actions/ambrel-ftp-server-share.nemo_action",
+    "./usr/share/file-manager/actions/ambrel-ftp-server-share.desktop",
+    "./usr/share/nautilus-python/extensions/ambrel-ftp-server-share.py",
     "./usr/share/icons/hicolor/scalable/apps/ambrel-ftp-server.svg",
     "./usr/lib/systemd/user/ambrel-ftp-server.service",
 }

@@ -1,6 +1,6 @@
 """Real clients against the real program, one case per behaviour they rely on:
-rclone, NcFTP, aioftp, lftp and curl where a client shows it, raw FTP lines
-(ftplib) where none does. Downloaded trees are compared byte for byte."""
+rclone, NcFTP, aioftp, lftp, tnftp and curl where a client shows it, raw FTP
+lines (ftplib) where none does. Downloaded trees are compared byte for byte."""
 
 import filecmp
 import ftplib
@@ -76,6 +76,14 @@ class RealClients(ProgramTest):
                  "open -u anonymous,a@b -p %d 127.0.0.1; %s" % (self.program.port, commands)
         return self.run_client(["lftp", "-c", script], expect_ok=expect_ok)
 
+    def tnftp(self, commands, cwd):
+        """The classic command-line client, fed its commands as a person types
+        them (without "binary"); it says little in its exit code, so the
+        files tell."""
+        script = "user anonymous a@b\n" + "".join(line + "\n" for line in commands) + "quit\n"
+        return self.run_client(["tnftp", "-n", "-i", "127.0.0.1", str(self.program.port)], input=script.encode(),
+                               cwd=cwd)
+
     def curl(self, *args, expect_ok=True):
         return self.run_client(["curl", "-sS", "--max-time", "60"] + list(args), expect_ok=expect_ok)
 
@@ -119,6 +127,45 @@ class RealClients(ProgramTest):
         self.rclone("deletefile", ":ftp:ro/keep.txt", expect_ok=False)
         self.assertEqual(self.read("ro/keep.txt"), b"keep")
 
+    def tnftp_binary_files_byte_for_byte(self):
+        # Line ends of every kind: a client left in ASCII mode would change them.
+        payload = b"\r\n\n\r\x00\xff" * 50000 + os.urandom(100001)
+        self.write("full/bin/data.bin", payload)
+        with open(self.target("up.bin"), "wb") as f:
+            f.write(payload)
+        self.tnftp(["get /full/bin/data.bin down.bin", "put up.bin /full/bin/up.bin"], cwd=self.out)
+        with open(self.target("down.bin"), "rb") as f:
+            self.assertEqual(f.read(), payload)
+        self.assertEqual(self.read("full/bin/up.bin"), payload)
+
+    def tnftp_mget_of_a_pattern_in_a_folder(self):
+        os.makedirs(self.target("mget/tree"))
+        self.tnftp(["cd /full", "mget tree/*.txt"], cwd=self.target("mget"))
+        self.assertEqual(sorted(os.listdir(self.target("mget/tree"))), ["*draft.txt", "a.txt"])
+        with open(self.target("mget/tree/a.txt"), "rb") as f:
+            self.assertEqual(f.read(), self.files["a.txt"])
+
+    def rclone_copy_and_check_with_dot_files(self):
+        source = self.target("dotted")
+        for rel, content in ((".gitignore", b"*.o\n"), (".git/HEAD", b"ref"), ("src/.keep", b""), ("src/a.c", b"a")):
+            os.makedirs(os.path.dirname(os.path.join(source, rel)), exist_ok=True)
+            with open(os.path.join(source, rel), "wb") as f:
+                f.write(content)
+        self.rclone("copy", source, ":ftp:full/dotted")
+        self.assertTreesEqual(source, self.local("full", "dotted"))
+        self.assertIn("There was nothing to transfer", self.rclone("copy", "-v", source, ":ftp:full/dotted").stderr.decode())
+        self.rclone("check", source, ":ftp:full/dotted")
+        self.rclone("purge", ":ftp:full/dotted")  # a folder holding dot files goes as a whole
+        self.assertFalse(os.path.exists(self.local("full", "dotted")))
+
+    def lftp_upload_through_a_temporary_name_replaces_the_file(self):
+        self.write("full/replace/doc.txt", b"old version")
+        with open(self.target("doc.txt"), "wb") as f:
+            f.write(b"new version")
+        self.lftp("set xfer:use-temp-file yes; put %s -o /full/replace/doc.txt" % self.target("doc.txt"))
+        self.assertEqual(os.listdir(self.local("full", "replace")), ["doc.txt"])  # no temporary file left
+        self.assertEqual(self.read("full/replace/doc.txt"), b"new version")
+
     def ncftpget_recursive(self):
         os.makedirs(self.target("ncftp"))
         self.run_client(["ncftpget", "-R", "-V", "-u", "anonymous", "-p", "a@b", "-P", str(self.program.port),
@@ -154,7 +201,7 @@ class RealClients(ProgramTest):
         ftp = self.ftp()
         self.assertEqual(sorted(ftp.nlst("/full/tree/sub")), ["b.bin", "deeper", "old.txt"])
         self.assertEqual(ftp.nlst("/full/tree/sub/old.txt"), ["old.txt"])
-        self.assertEqual(sorted(ftp.nlst("/full/tree/*.txt")), ["*draft.txt", "a.txt"])
+        self.assertEqual(sorted(ftp.nlst("/full/tree/*.txt")), ["/full/tree/*draft.txt", "/full/tree/a.txt"])
         lines = []
         ftp.retrlines("LIST -al /full/tree/sub", lines.append)
         old = [line for line in lines if line.endswith(" old.txt")]
@@ -172,21 +219,49 @@ class RealClients(ProgramTest):
                          (b"work/precious", b"work/sub/report"))
         ftp.rename("report-la", "../renamed.txt")
         self.assertEqual(self.read("full/work/renamed.txt"), b"la")
+        ftp.rename("report", "../renamed.txt")  # over a file: replaced, as rename(2) does
+        self.assertEqual(self.read("full/work/renamed.txt"), b"work/sub/report")
         with self.assertRaisesRegex(ftplib.error_perm, "^550 .*File exists"):
-            ftp.rename("report", "../renamed.txt")
+            ftp.rename("../renamed.txt", "deeper")  # over a folder: refused
+        self.assertEqual(ftp.mkd('new "quoted"'), '/full/work/sub/new "quoted"')  # the path, quotes and all
         ftp.cwd("./deeper/..")
         self.assertEqual(ftp.pwd(), "/full/work/sub")
         ftp.cwd("/")
         ftp.delete("full/work/del.txt")
         self.assertFalse(os.path.exists(self.local("full", "work", "del.txt")))
 
+    def resumed_uploads_by_raw_lines(self):
+        ftp = self.ftp()
+        for before, rest, sent, after in ((b"0123", 4, b"4567", b"01234567"),
+                                          (b"0123456789", 4, b"abc", b"0123abc789")):
+            self.write("full/resume.bin", before)
+            ftp.storbinary("STOR /full/resume.bin", io.BytesIO(sent), rest=rest)
+            self.assertEqual(self.read("full/resume.bin"), after)
+
+    def names_not_utf8_by_raw_lines(self):
+        os.makedirs(self.local("full", "latin"))
+        with open(os.path.join(self.local("full", "latin").encode(), b"caf\xe9.txt"), "wb") as f:
+            f.write(b"latin-1 name")
+        ftp = self.ftp()  # ftplib reads names as UTF-8 and fails on anything else
+        [name] = ftp.nlst("/full/latin")
+        self.assertEqual(name, "caf\uf7e9.txt")
+        out = io.BytesIO()
+        ftp.retrbinary("RETR /full/latin/" + name, out.write)
+        self.assertEqual(out.getvalue(), b"latin-1 name")
+        self.assertEqual([n for n, _ in ftp.mlsd("/full/latin")], [name])
+        ftp.delete("/full/latin/" + name)
+        self.assertEqual(os.listdir(self.local("full", "latin")), [])
+
     def replies_by_raw_lines(self):
         ftp = self.ftp()
         for line, reply in (("TYPE X", "504"), ("MODE Z", "504"), ("STRU R", "504"), ("TYPE", "501"),
-                            ("PORT 1,2,3", "501"), ("SITE CHMOD 600 /full/tree/a.txt", "502")):
+                            ("PORT 1,2,3", "501"), ("SITE CHMOD 600 /full/tree/a.txt", "502"), ("SMNT /x", "502")):
             with self.assertRaisesRegex(ftplib.Error, "^" + reply, msg=line):
                 ftp.sendcmd(line)
         self.assertTrue(ftp.sendcmd("NOOP").startswith("200"))
+        self.assertEqual(ftp.sendcmd("SYST"), "215 UNIX Type: L8")
+        ftp.cwd("/full/tree")
+        self.assertTrue(ftp.sendcmd("CDUP").startswith("250 "))
         with self.assertRaisesRegex(ftplib.error_perm, r"^550 Permission denied\.$"):
             ftp.storbinary("STOR /ro/new.txt", io.BytesIO(b"x"))
         with self.assertRaises(ftplib.error_perm) as missing:
@@ -199,8 +274,11 @@ class RealClients(ProgramTest):
         ftp.sock.sendall(b"\xf2ABOR\r\n")
         self.assertTrue(ftp.getresp().startswith("226"))
 
-    CASES = ("rclone_copy_and_check", "rclone_sync_and_deletefile", "ncftpget_recursive", "aioftp_download",
-             "lftp_ls_and_rm_from_the_root", "curl_without_cwd", "listings_by_raw_lines", "paths_by_raw_lines",
+    CASES = ("rclone_copy_and_check", "rclone_sync_and_deletefile", "rclone_copy_and_check_with_dot_files",
+             "ncftpget_recursive", "aioftp_download", "tnftp_binary_files_byte_for_byte",
+             "tnftp_mget_of_a_pattern_in_a_folder", "lftp_ls_and_rm_from_the_root",
+             "lftp_upload_through_a_temporary_name_replaces_the_file", "curl_without_cwd", "listings_by_raw_lines",
+             "paths_by_raw_lines", "resumed_uploads_by_raw_lines", "names_not_utf8_by_raw_lines",
              "replies_by_raw_lines")
 
     def test_cases(self):

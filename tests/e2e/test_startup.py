@@ -56,31 +56,67 @@ class RunningCopy(unittest.TestCase):
     def test_add_while_running(self):
         result = self.program.run("--headless", "/add", self.folder("new") + "/")
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('Shared %s as "new" (read only).' % self.folder("new"), result.stdout)
         self.assertEqual(root_names(self.program.port), ["music", "new", "photos"])
+        # The running copy says what it shared, for its journal.
+        code, output = self.program.stop_and_read()
+        self.assertEqual(code, 0)
+        self.assertIn("At a later start's request: Shared %s as \"new\"" % self.folder("new"), output)
 
-    def test_what_cannot_be_done_changes_nothing(self):
+    def test_what_cannot_be_done_is_refused_with_the_reason(self):
         with open(self.program.shares_file, "rb") as f:
             before = f.read()
-        for args in (["/ADD", self.folder("missing")], ["/ADD", self.folder("music")], ["/ADD"],
-                     ["/DELETE", "music"]):
+        for args, code, reason in ((["/ADD", self.folder("missing")], 1, "Folder not exists"),
+                                   (["/ADD", self.folder("music")], 1, "Folder already shared"),
+                                   (["/ADD"], 2, "/ADD needs a folder"),
+                                   (["/delete"], 2, "/delete needs a folder"),
+                                   (["/DELETE", "music"], 1, "Folder not shared"),
+                                   (["--add-share", self.folder("new"), "--name", "Photos"], 1, "already in use"),
+                                   (["--remove-share", "nothing"], 1, "No share is named")):
             result = self.program.run("--headless", *args)
-            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.returncode, code, args)
+            self.assertIn(reason, result.stderr, args)
+            self.assertNotIn("listening", result.stdout, args)  # no server of its own
             with open(self.program.shares_file, "rb") as f:
                 self.assertEqual(f.read(), before, args)
         self.assertEqual(root_names(self.program.port), ["music", "photos"])
 
+    def test_shares_verbs_are_handed_over(self):
+        result = self.program.run("--add-share", self.folder("new"), "--name", "Upload", "--full-control",
+                                  "--remove-share", "photos", "--list-shares")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines()[-2:],
+                         ["music\t%s\tread only" % self.folder("music"),
+                          "Upload\t%s\tfull control" % self.folder("new")])
+        self.assertEqual(root_names(self.program.port), ["Upload", "music"])
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.program.port, timeout=20)
+        ftp.login("x", "y")
+        ftp.mkd("Upload/made")  # full control
+        ftp.close()
+        self.assertTrue(os.path.isdir(os.path.join(self.folder("new"), "made")))
+        with open(self.program.shares_file, "rb") as f:
+            content = f.read()
+        self.assertIn(b"Upload\0", content)
+        self.assertNotIn(b"photos", content)
+
+    # Ten folders of the same name, added at once: ten shares, each numbered,
+    # and every copy ends with 0.
     def test_copies_started_together_keep_every_share(self):
         folders = []
         for i in range(10):
-            folders.append(self.folder("together%d" % i))
+            folders.append(os.path.join(self.data, "t%d" % i, "Songs"))
             os.makedirs(folders[-1])
         copies = [subprocess.Popen([self.program.exe, "--headless", "/ADD", folder], env=self.program.env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                   for folder in folders]
+        renamed = 0
         for copy in copies:
-            _, err = copy.communicate(timeout=60)
+            out, err = copy.communicate(timeout=60)
             self.assertEqual(copy.returncode, 0, err)
-        expected = sorted(["music", "photos"] + ["together%d" % i for i in range(10)])
+            renamed += 'The name "Songs" is in use.' in out
+        self.assertEqual(renamed, 9)
+        expected = sorted(["music", "photos", "Songs"] + ["Songs (%d)" % i for i in range(2, 11)])
         self.assertEqual(root_names(self.program.port), expected)
         with open(self.program.shares_file, "rb") as f:
             content = f.read()
@@ -91,16 +127,18 @@ class RunningCopy(unittest.TestCase):
         with open(self.program.shares_file, "rb") as f:
             before = f.read()
 
-        def tiny_file_limit():  # as a full disk: no file may grow past 16 bytes
+        def file_limit():  # as a full disk: no file may grow past the shares file of now
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (16, 16))
+            resource.setrlimit(resource.RLIMIT_FSIZE, (len(before), len(before)))
 
-        result = subprocess.run([self.program.exe, "--headless", "/ADD", self.folder("new")], env=self.program.env,
-                                capture_output=True, text=True, timeout=30, preexec_fn=tiny_file_limit)
-        self.assertEqual(result.returncode, 0, result.stderr)
+        self.program.stop()
+        self.program.start(preexec_fn=file_limit)  # the running copy saves, the later start does not
+        result = self.program.run("--headless", "/ADD", self.folder("new"))
+        self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("Cannot save " + self.program.shares_file + ": File too large", result.stderr)
         with open(self.program.shares_file, "rb") as f:
             self.assertEqual(f.read(), before)
+        self.assertEqual(root_names(self.program.port), ["music", "photos"])  # taken back
         self.assertEqual([name for name in os.listdir(self.program.folder) if name.startswith("anonymous.shr.")],
                          [])  # nothing half written left beside it
 
@@ -125,7 +163,8 @@ class ProgramOptions(unittest.TestCase):
         for args, code, stream, text in ((["--help"], 0, "stdout", "--headless"),
                                          (["--version"], 0, "stdout", "Ambrel FTP Server 1.30b"),
                                          (["--bogus"], 2, "stderr", "Unknown option: --bogus"),
-                                         (["--port"], 2, "stderr", "Usage:")):
+                                         (["--port"], 2, "stderr", "Usage:"),
+                                         (["/ADD"], 2, "stderr", "Usage:")):
             result = self.program.run(*args, timeout=10)
             self.assertEqual(result.returncode, code, args)
             self.assertIn(text, getattr(result, stream), args)
@@ -157,6 +196,24 @@ class FreshStart(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("Could not bind socket. Address and port are already in use.", result.stderr)
         self.assertFalse(os.path.exists(self.program.settings_file))
+
+    # With none running, the copy that comes first carries out its own request
+    # (and ends, or runs); the others wait for it and hand theirs over or
+    # come next. No share is lost, and the running one serves them all.
+    def test_copies_started_together_with_none_running_keep_every_share(self):
+        data = tempfile.mkdtemp(prefix="ambrel-data-")
+        self.addCleanup(shutil.rmtree, data, True)
+        names = ["s%d" % i for i in range(6)]
+        for name in names:
+            os.makedirs(os.path.join(data, name))
+        copies = [subprocess.Popen([self.program.exe, "--headless", "--add-share", os.path.join(data, name)],
+                                   env=self.program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                  for name in names]
+        self.program.start()
+        for copy in copies:
+            _, err = copy.communicate(timeout=60)
+            self.assertEqual(copy.returncode, 0, err)
+        self.assertEqual(root_names(self.program.port), names)
 
     def test_a_killed_copy_does_not_block_the_next(self):
         self.program.start()

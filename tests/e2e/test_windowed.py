@@ -49,6 +49,21 @@ class WindowedCopy(unittest.TestCase):
         second.stderr.close()
         self.assertEqual(root_names(self.program.port), [])
 
+    # The dialog opens in the running copy's window; the later start ends at
+    # once, and the running copy goes on taking requests while it is open.
+    def test_add_returns_while_its_dialog_is_open_in_the_running_copy(self):
+        folder = os.path.join(self.data, "new")
+        os.makedirs(folder)
+        second = self.program.launch("/ADD", folder)
+        self.addCleanup(second.kill)  # should it wait for the dialog
+        out, err = second.communicate(timeout=10)
+        self.assertEqual(second.returncode, 0, err)
+        self.assertIn("asks in its window under which name to share " + folder, out)
+        result = self.program.run("--list-shares")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "music\t%s\tread only\n" % os.path.join(self.data, "music"))
+        self.assertEqual(root_names(self.program.port), ["music"])  # nothing shared before OK
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -24,9 +24,9 @@ TEST_F(CommandSet, ChangeDirectoryAndPrint) {
   EXPECT_EQ(c.Command("CWD docs").raw, "250 CWD Command successful.\r\n");
   EXPECT_EQ(c.Command("CWD sub").code, 250);
   EXPECT_EQ(c.Command("PWD").raw, "257 \"/docs/sub\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/docs\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("XCUP").raw, "212 \"/\" is working directory.\r\n");
-  EXPECT_EQ(c.Command("CDUP").raw, "212 \"/\" is working directory.\r\n");  // the handler makes "" into "/"
+  EXPECT_EQ(c.Command("CDUP").raw, "250 \"/docs\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("XCUP").raw, "250 \"/\" is working directory.\r\n");
+  EXPECT_EQ(c.Command("CDUP").raw, "250 \"/\" is working directory.\r\n");  // the handler makes "" into "/"
   EXPECT_EQ(c.Command("CWD docs/../b").code, 250);
   EXPECT_EQ(c.Command("XPWD").raw, "257 \"/b\" is working directory.\r\n");
   EXPECT_EQ(c.Command("CWD missing").raw, "550 No such directory /b/missing\r\n");
@@ -196,9 +196,10 @@ TEST_F(CommandSet, FolderCommandsReplyAsTheEngineSays) {
   server.OnRemoveDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("rmd:" + d); };
   FtpClient c;
   OpenLoggedIn(c);
-  EXPECT_EQ(c.Command("MKD new").raw, "257 Requested file action okay, completed.\r\n");
+  EXPECT_EQ(c.Command("MKD new").raw, "257 \"/new\" created.\r\n");  // the path, as ftplib's mkd() returns it
+  EXPECT_EQ(c.Command("XMKD say \"hi\"").raw, "257 \"/say \"\"hi\"\"\" created.\r\n");
   EXPECT_EQ(c.Command("XRMD /new").raw, "250 Requested file action okay, completed.\r\n");
-  EXPECT_EQ(seen, (std::vector<std::string>{"mkd:/new", "rmd:/new"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"mkd:/new", "mkd:/say \"hi\"", "rmd:/new"}));
 }
 
 TEST_F(CommandSet, SizeOfFiles) {
@@ -219,7 +220,7 @@ TEST_F(CommandSet, InformationCommands) {
       {"SITE", "502 \"SITE \" Command not implemented."},
       {"SITE CHMOD 755 x", "502 \"SITE CHMOD 755 x\" Command not implemented."},
       {"SITE UTIME x 20200101000000", "502 \"SITE UTIME x 20200101000000\" Command not implemented."},
-      {"SYST", "215 WIN32"},
+      {"SYST", "215 UNIX Type: L8"},  // classic clients then switch to binary mode themselves
       {"OPTS MODE Z", "202 \"OPTS\" Command not implemented."},
   };
   FtpClient c;

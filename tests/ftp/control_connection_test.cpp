@@ -62,7 +62,7 @@ TEST_F(ControlConnection, MatchesCommandWordsExactly) {
       {"OPTS MODE Z", "530 Not logged in."},
       {"ACCT x", "202 \"ACCT\" Command not implemented."},
       {"HELP SITE", "214 HELP Command"},
-      {"SMNT x", "250 Requested file action okay, completed."},
+      {"SMNT x", "502 \"SMNT\" Command not implemented."},
   };
   FtpClient c;
   Open(c);

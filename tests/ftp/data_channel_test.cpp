@@ -185,15 +185,22 @@ TEST_F(DataChannel, FullDiskAnswers452) {
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
-TEST_F(DataChannel, ResumedUploadWritesAtTheOffset) {
-  root.Write("u.txt", "0123456789");
+TEST_F(DataChannel, ResumedUploadWritesAtTheOffsetAndKeepsTheRest) {
+  struct Case {
+    const char *before, *sent, *after;
+  } cases[] = {
+      {"0123", "4567", "01234567"},              // a broken upload resumed
+      {"0123456789", "abc", "0123abc789"},       // into the middle: the tail stays
+      {"0123456789", "", "0123456789"},          // nothing sent: nothing lost
+  };
   FtpClient c;
   OpenLoggedIn(c);
-  c.Command("REST 4");
-  Upload(c, "STOR u.txt", "abc");
-  const std::string stored = root.Read("u.txt");
-  ASSERT_EQ(stored.size(), 7u);
-  EXPECT_EQ(stored.substr(4), "abc");
+  for (const auto& k : cases) {
+    root.Write("u.txt", k.before);
+    EXPECT_EQ(c.Command("REST 4").code, 350);
+    Upload(c, "STOR u.txt", k.sent);
+    EXPECT_EQ(root.Read("u.txt"), k.after) << k.before << " + " << k.sent;
+  }
 }
 
 TEST_F(DataChannel, AllocationNeverPadsOrCuts) {

@@ -54,14 +54,16 @@ TEST_F(Limits, RunningTransferIsNotIdle) {
 
 TEST_F(Limits, StalledDataConnectionFailsWith426) {
   root.WriteSparse("big", 64 << 20);
-  server.DataStallTimeout = 300;
+  server.DataStallTimeout = 1000;
   FtpClient c;
   OpenLoggedIn(c);
   for (const char* command : {"RETR big", "STOR up"}) {
     SCOPED_TRACE(command);
     const int fd = c.Passive(true);  // neither read from nor written to
     EXPECT_EQ(c.Command(command).code, 150);
-    EXPECT_EQ(c.Read(3000).raw, "426 Data connection closed abnormally.\r\n");
+    // Once, not once for every piece a send moves (that took over three times
+    // the setting); the margin is for slow sanitizer builds.
+    EXPECT_EQ(c.Read(2600).raw, "426 Data connection closed abnormally.\r\n");
     ::close(fd);
   }
   EXPECT_EQ(c.Command("NOOP").code, 200);

@@ -35,24 +35,36 @@ TEST_F(SingleInstance, OnlyOneCopyHoldsTheLock) {
   EXPECT_TRUE(third.Held());
 }
 
-TEST_F(SingleInstance, SenderWaitsUntilTheMessageWasHandled) {
+TEST_F(SingleInstance, SenderWaitsForTheAnswerToItsMessage) {
   std::atomic<int> got{0};
-  std::atomic<bool> replied{false};
+  std::string payload_got;
   std::thread later;
-  platform::InstanceChannelServer server("main.sock", [&](int message, platform::InstanceChannelServer::Reply reply) {
-    got = message;
-    later = std::thread([&replied, reply] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      replied = true;
-      reply();
-    });
-  });
+  platform::InstanceChannelServer server(
+      "main.sock", [&](int message, std::string payload, platform::InstanceChannelServer::Reply reply) {
+        got = message;
+        payload_got = payload;
+        later = std::thread([reply] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          reply({3, "done\nafter a while"});
+        });
+      });
   ASSERT_TRUE(server.Listening());
   EXPECT_TRUE(platform::InstanceAnswers("main.sock"));
-  EXPECT_TRUE(platform::SendInstanceMessage("main.sock", 1032));
-  EXPECT_TRUE(replied);
-  EXPECT_EQ(got, 1032);
+  const std::string payload("/srv/a\0b", 8);  // zero bytes pass unchanged
+  const std::optional<platform::InstanceAnswer> answer = platform::SendInstanceMessage("main.sock", 1033, payload);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->code, 3);
+  EXPECT_EQ(answer->text, "done\nafter a while");
+  EXPECT_EQ(got, 1033);
+  EXPECT_EQ(payload_got, payload);
   later.join();
+}
+
+TEST_F(SingleInstance, AnUnansweredMessageFails) {
+  platform::InstanceChannelServer server("main.sock", [](int, std::string, platform::InstanceChannelServer::Reply) {});
+  const std::optional<platform::InstanceAnswer> answer = platform::SendInstanceMessage("main.sock", 1032);
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->code, 0);
 }
 
 TEST_F(SingleInstance, StaleSocketFileDoesNotBlockANewStart) {
@@ -60,10 +72,11 @@ TEST_F(SingleInstance, StaleSocketFileDoesNotBlockANewStart) {
   EXPECT_FALSE(platform::InstanceAnswers("main.sock"));
   EXPECT_FALSE(platform::SendInstanceMessage("main.sock", 1030));
   int got = 0;
-  platform::InstanceChannelServer server("main.sock", [&](int message, platform::InstanceChannelServer::Reply reply) {
-    got = message;
-    reply();
-  });
+  platform::InstanceChannelServer server(
+      "main.sock", [&](int message, std::string, platform::InstanceChannelServer::Reply reply) {
+        got = message;
+        reply({});
+      });
   ASSERT_TRUE(server.Listening());
   EXPECT_TRUE(platform::SendInstanceMessage("main.sock", 1030));
   EXPECT_EQ(got, 1030);

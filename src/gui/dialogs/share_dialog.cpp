@@ -112,7 +112,10 @@ void TfShares::resizeEvent(QResizeEvent* event) {
 void TfShares::ePathChange() {
   // A name the user typed (or the opener set) stays; a derived one follows the path.
   const bool typed = eName->text() != derivedName_;
-  derivedName_ = QString::fromStdString(shares::DeriveShareName(ePath->text().toStdString()));
+  // A name in use gives way to the first free "name (2)", ... .
+  const std::string derived = shares::DeriveShareName(ePath->text().toStdString());
+  derivedName_ = QString::fromStdString(
+      table_.View([&derived](const shares::VirtualDIR& t) { return shares::FreeShareName(t, derived); }));
   if (!typed || eName->text().isEmpty()) eName->setText(derivedName_);
 }
 

@@ -25,6 +25,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
       cbRunSharedAtStartup(new QCheckBox(this)),
       cbShowConnectBaloon(new QCheckBox(this)),
       cbDeleteNotExistsShare(new QCheckBox(this)),
+      cbShowHiddenFiles(new QCheckBox(this)),
       lLang(new QLabel(QStringLiteral("Language"), this)),
       cbLang(new QComboBox(this)),
       gbLogging(new QGroupBox(this)),
@@ -54,7 +55,8 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
   auto* content = new QWidget;
   auto* page = new QVBoxLayout(content);
   page->setContentsMargins(10, 8, 10, 8);
-  for (QCheckBox* box : {cbLoadAtWindowsStartup, cbRunSharedAtStartup, cbShowConnectBaloon, cbDeleteNotExistsShare})
+  for (QCheckBox* box : {cbLoadAtWindowsStartup, cbRunSharedAtStartup, cbShowConnectBaloon, cbDeleteNotExistsShare,
+                          cbShowHiddenFiles})
     page->addWidget(box);
   page->addLayout(language);
   page->addWidget(gbLogging);
@@ -79,6 +81,7 @@ void OptionsPage::ApplyTexts() {
   cbRunSharedAtStartup->setText(QText(texts::TextKey::msgRunSharedAtStartup));
   cbShowConnectBaloon->setText(QText(texts::TextKey::msgShowConnectBaloon));
   cbDeleteNotExistsShare->setText(QText(texts::TextKey::msgDeleteNotExistsShare));
+  cbShowHiddenFiles->setText(QText(texts::TextKey::msgShowHiddenFiles));
   gbLogging->setTitle(QText(texts::TextKey::msgLogging));
   cbLoggingToFile->setText(QText(texts::TextKey::msgLoggingToFile));
   bShowLog->setText(QText(texts::TextKey::msgShowLog));
@@ -92,6 +95,7 @@ void OptionsPage::ShowSettings(const settings::FTPServerConfig& settings, bool a
   cbRunSharedAtStartup->setChecked(settings.RunSharedAtStartup);
   cbShowConnectBaloon->setChecked(settings.ShowConnectBaloon);
   cbDeleteNotExistsShare->setChecked(settings.DeleteNotExistsShare);
+  cbShowHiddenFiles->setChecked(settings.ShowHiddenFiles);
   cbLoggingToFile->setChecked(settings.LoggingToFile);
   eLogFile->setText(LogFileOf(settings));
   EnableLogButtons(QFileInfo(LogFileOf(settings)).isFile());
@@ -102,6 +106,7 @@ void OptionsPage::StoreSettings(settings::FTPServerConfig& settings) {
   settings.RunSharedAtStartup = cbRunSharedAtStartup->isChecked();
   settings.ShowConnectBaloon = cbShowConnectBaloon->isChecked();
   settings.DeleteNotExistsShare = cbDeleteNotExistsShare->isChecked();
+  settings.ShowHiddenFiles = cbShowHiddenFiles->isChecked();
   settings.LoggingToFile = cbLoggingToFile->isChecked();
   if (eLogFile->text().isEmpty()) eLogFile->setText(QString::fromStdString(settings::DefaultLogFile()));
   settings::SetFieldText(settings.LogFile, eLogFile->text().toStdString());

@@ -1,6 +1,6 @@
 #pragma once
 // The Options page: start with the session, the login balloon, dropping
-// shares whose folder is gone, the interface language, the log file, the
+// shares whose folder is gone, hidden files in listings, the interface language, the log file, the
 // network and encryption.
 // The boxes only take effect when the window's OK copies them.
 #include <QCheckBox>
@@ -35,6 +35,7 @@ class OptionsPage : public QWidget {
   QCheckBox* const cbRunSharedAtStartup;
   QCheckBox* const cbShowConnectBaloon;
   QCheckBox* const cbDeleteNotExistsShare;
+  QCheckBox* const cbShowHiddenFiles;
   QLabel* const lLang;
   QComboBox* const cbLang;
   QGroupBox* const gbLogging;

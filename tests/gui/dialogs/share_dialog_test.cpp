@@ -48,6 +48,9 @@ class ShareDialogTest : public QObject {
     QTest::newRow("colon is ordinary") << "/mnt/C:" << "C:";
     QTest::newRow("network path") << "//server/public" << "public";
     QTest::newRow("blank inside") << "/srv/My Music" << "My Music";
+    // A name in use gives way to the first free one, so that OK can add it.
+    QTest::newRow("name in use") << "/srv/Music" << "Music (2)";
+    QTest::newRow("in use in another case") << "/srv/music" << "music (2)";
   }
 
   void nameFollowsTheTypedPath() {
@@ -169,7 +172,7 @@ class ShareDialogTest : public QObject {
     QTest::newRow("trailing slashes, typed name") << "video//" << "Films" << "video" << "Films";
     QTest::newRow("dots, derived name") << "./video/../video" << "" << "video" << "video";
     QTest::newRow("derived \"..\" follows") << "video/../other/x/.." << "" << "other" << "other";
-    QTest::newRow("derived name taken") << "other/music/." << "" << "other/music" << "";
+    QTest::newRow("derived name taken: numbered") << "other/music/." << "" << "other/music" << "music (2)";
   }
 
   void okNormalisesTheFolder() {

@@ -103,11 +103,15 @@ class MainWindowTest : public QObject {
     Click(options.cbLoadAtWindowsStartup);
     Click(options.cbDeleteNotExistsShare);
     Click(options.cbShowConnectBaloon);
+    QVERIFY(!options.cbShowHiddenFiles->isChecked());
+    Click(options.cbShowHiddenFiles);
     QTest::mouseClick(f.window->bOK, Qt::LeftButton);
     QVERIFY(!f.window->isVisible());
     const settings::FTPServerConfig saved = f.state.config.Get();
     QCOMPARE(saved.LoadAtWindowsStartup, 1);
     QCOMPARE(saved.DeleteNotExistsShare, 1);
+    QCOMPARE(saved.ShowHiddenFiles, 1);
+    QCOMPARE(settings::ReadTextSettings(f.state.textSettingsFile).ShowHiddenFiles, std::optional(true));
     QCOMPARE(saved.ShowConnectBaloon, 0);
     QCOMPARE(saved.StartupBaloon, 1);  // left as it was
     QCOMPARE(platform::ReadAutostartEntry().value_or(""), platform::ExecutablePath());
