@@ -84,15 +84,12 @@ class Client(threading.Thread):
         ftp.voidcmd("TYPE I")
         with ftp.transfercmd("RETR /share/big.bin") as data:
             data.recv(65536)
-            ftp.abort()
-        # Some servers answer 426 then 226; others just 226: read what is left.
-        ftp.sock.settimeout(0.5)
-        try:
-            ftp.getline()
-        except (OSError, EOFError):
+            ftp.putcmd("ABOR")
+        # 426 and 226, or one 226 when the transfer had ended first: read up to
+        # the reply of a NOOP, so that no reply is taken for the next command's.
+        ftp.putcmd("NOOP")
+        while not ftp.getline().startswith("200"):
             pass
-        ftp.sock.settimeout(60)
-        ftp.voidcmd("NOOP")
 
     def run(self):
         actions = ((self.upload, 4), (self.download, 4), (lambda ftp: ftp.nlst(), 2),
