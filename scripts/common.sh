@@ -7,6 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev python3 curl lftp desktop-file-utils)
 # OpenSSL 3 for explicit FTPS; its command-line tool for the TLS tests.
 packages+=(libssl-dev openssl)
+# libsodium for the Argon2id hash of the optional access password.
+packages+=(libsodium-dev)
 # Readiness reported to systemd and the DNS-SD announcement through Avahi;
 # the packager's tools, the service manager's checker, and an Avahi daemon
 # with its message bus and browser for the tests of the system install.

@@ -10,6 +10,7 @@
 #include "app/file_locations.h"
 #include "app/headless.h"
 #include "app/program_options.h"
+#include "app/set_password.h"
 #include "gui/windowed.h"
 
 namespace {
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     case Action::kVersion:
       std::printf("%s %s\n", app::kProgramName, app::kProgramVersion);
       return 0;
+    case Action::kSetPassword:
+      return app::SetPasswordFromInput();
     case Action::kBadUsage:
       std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::UsageText(argv[0]).c_str());
       return 2;

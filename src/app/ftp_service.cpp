@@ -1,11 +1,13 @@
 #include "app/ftp_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 
 #include "ftp/errors.h"
 #include "platform/open_file_limit.h"
+#include "app/access_policy.h"
 #include "app/tls_setup.h"
 #include "ftp/configured_server.h"
 
@@ -34,6 +36,7 @@ FtpService::FtpService(AppState& state, binding::Events& events, std::optional<u
   server_.IdleTimeout = limits.IdleTimeout * 1000;
   server_.DataStallTimeout = limits.DataStallTimeout * 1000;
   server_.MaxConnectionsPerAddress = limits.MaxConnectionsPerAddress;
+  server_.Access = std::make_shared<AccessPolicy>(state.textSettings);
   handlers_.Attach(server_);
 }
 
@@ -47,6 +50,9 @@ void FtpService::StartServer() {
   server_.PassivePortFirst = network.PassivePortFirst;
   server_.PassivePortLast = network.PassivePortLast;
   server_.PassiveExternalAddress = network.ExternalAddress;
+  const settings::AccessSettings access = textSettings_.Get().Access;
+  server_.LoginGuard.MaxFailures = access.MaxFailedLogins;
+  server_.LoginGuard.BanTime = std::chrono::minutes(access.BanMinutes);
   fallback_notice_.clear();
   server_.MaxConnections = SessionCap(platform::RaiseOpenFileLimit());
   if (port_override_) {

@@ -51,6 +51,10 @@ int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_
   // Later copies hand their requests to this one; there is no window to show.
   auto channel = std::make_unique<platform::InstanceChannelServer>(
       kInstanceSocketName, [&state](int message, std::string payload, platform::InstanceChannelServer::Reply reply) {
+        if (message == WM_RELOADACCESS) {
+          ReloadAccess(state);
+          return reply({});
+        }
         reply(HandleRequest(state, message, payload));
       });
   start.sharesLock.reset();  // copies waiting for this one may hand over now

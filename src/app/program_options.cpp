@@ -61,6 +61,10 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
       options.action = ProgramOptions::Action::kVersion;
       return options;
     }
+    if (arg == "--set-password") {
+      options.action = ProgramOptions::Action::kSetPassword;
+      return options;
+    }
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--port") {
@@ -91,7 +95,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
 }
 
 std::string UsageText(const std::string& program) {
-  return "Usage: " + program + " [--headless] [--port N] [/ADD FOLDER] [/DELETE FOLDER]\n"
+  return "Usage: " + program + " [--headless] [--port N] [--set-password] [/ADD FOLDER] [/DELETE FOLDER]\n"
          "       " + program + " [--list-shares] [--add-share FOLDER [--name NAME] [--full-control]]\n"
          "       " + std::string(program.size(), ' ') + " [--remove-share NAME|FOLDER]\n"
          "\n"
@@ -105,6 +109,9 @@ std::string UsageText(const std::string& program) {
          "                         and settings\n"
          "  --port N               listen on port N for this run instead of the\n"
          "                         configured one\n"
+         "  --set-password         read a new access password from standard input\n"
+         "                         (twice on a terminal) and store its hash; empty\n"
+         "                         removes it. A running copy takes it over\n"
          "  /ADD FOLDER            share FOLDER: the running copy asks for its name in\n"
          "                         its window; headless it takes the folder's name (or\n"
          "                         \"NAME (2)\" when that is in use), read only\n"

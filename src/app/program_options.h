@@ -1,6 +1,6 @@
 #pragma once
-// The program's options: --headless, --port N, --help and --version, and
-// the share requests (/ADD, /DELETE and the verbs for headless use).
+// The program's options: --headless, --port N, --set-password, --help and
+// --version, and the share requests (/ADD, /DELETE and the verbs for headless use).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@ inline constexpr char kProgramName[] = "Ambrel FTP Server";
 inline constexpr char kProgramVersion[] = "1.30b";
 
 struct ProgramOptions {
-  enum class Action { kRun, kHelp, kVersion, kBadUsage };
+  enum class Action { kRun, kHelp, kVersion, kSetPassword, kBadUsage };
 
   Action action = Action::kRun;
   bool headless = false;

@@ -21,6 +21,11 @@ void ReloadShares(AppState& state) {
   });
 }
 
+void ReloadAccess(AppState& state) {
+  const settings::AccessSettings access = settings::ReadTextSettings(state.textSettingsFile).Access;
+  state.textSettings.Update([&](settings::TextSettings& s) { s.Access = access; });
+}
+
 void PrintAnswer(const platform::InstanceAnswer& answer) {
   if (answer.text.empty()) return;
   const char* end = answer.text.ends_with('\n') ? "" : "\n";

@@ -13,12 +13,15 @@
 
 namespace app {
 
+inline constexpr int WM_RELOADACCESS = 1100;  // --set-password stored a new hash
 inline constexpr char kInstanceLockName[] = "FTPServer";
 inline constexpr char kInstanceSocketName[] = "TfFTPServerMain.sock";
 inline constexpr char kSharesFileLockName[] = "SharesFile";
 
 // Reloads the shares file, keeping the table's sort order.
 void ReloadShares(AppState& state);
+// Takes the [Access] section over from the text settings file.
+void ReloadAccess(AppState& state);
 
 struct StartupOutcome {
   bool run = false;  // go on: window, tray, server

@@ -47,11 +47,13 @@ void FTPConnections::Sort(int column, int direction) {
   sortDirection = direction;
 }
 
-void ConnectionTable::LoggedIn(uint64_t session, const std::string& ip, const std::string& user, std::time_t when) {
+void ConnectionTable::LoggedIn(uint64_t session, const std::string& ip, const std::string& user, std::time_t when,
+                               PasswordState password) {
   std::lock_guard lock(lock_);
   if (FTPConnectionsItem* entry = table_.Entry(session, ip)) {
     entry->user = user;
     entry->loginTime = when;
+    entry->password = password;
   }
 }
 

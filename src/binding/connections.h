@@ -18,11 +18,15 @@ namespace binding {
 // Bytes a running transfer has moved; its stream counts, the table reads.
 using TransferCounter = std::atomic<int64_t>;
 
+// Whether a session gave the access password; NotAsked while none is asked for.
+enum class PasswordState : uint8_t { NotAsked, Given, NotGiven };
+
 struct FTPConnectionsItem {
   uint64_t session = 0;  // the engine's session id
   std::string ip;
   std::string user;
   std::time_t loginTime = 0;
+  PasswordState password = PasswordState::NotAsked;
   std::string currentPath;
   // The running transfer; none while transferPath is empty.
   std::string transferPath;
@@ -54,7 +58,8 @@ struct FTPConnections {
 // under one lock.
 class ConnectionTable {
  public:
-  void LoggedIn(uint64_t session, const std::string& ip, const std::string& user, std::time_t when);
+  void LoggedIn(uint64_t session, const std::string& ip, const std::string& user, std::time_t when,
+                PasswordState password = PasswordState::NotAsked);
   void SetPath(uint64_t session, const std::string& ip, const std::string& path);
   // The counter the transfer's stream adds to; the entry shows the transfer
   // until EndTransfer.

@@ -17,6 +17,8 @@ class Events {
   // Lines went into a log file that was opened for them; told once per
   // opening, not for every line.
   virtual void LogLineWritten() = 0;
+  // Too many failed logins: the address is refused for a while.
+  virtual void AddressBanned(const std::string& address) = 0;
 };
 
 // For running without anyone to tell.
@@ -26,6 +28,7 @@ class NoEvents : public Events {
   void ConnectionsChanged() override {}
   void SharesChanged() override {}
   void LogLineWritten() override {}
+  void AddressBanned(const std::string&) override {}
 };
 
 }  // namespace binding

@@ -23,12 +23,22 @@ namespace {
 // The share lacks the right the command needs, or the path lies outside
 // every share.
 constexpr char kPermissionDenied[] = "Permission denied.";
+// The share allows the change, but only to a session that gave the access password.
+constexpr char kPasswordNeeded[] = "Permission denied. Log in with the password to change files.";
 
 MappedPath Mapped(const shares::GuardedVirtualDIR& shares, const std::string& virtual_path, uint32_t flag) {
   std::string path = virtual_path;
   std::optional<MappedPath> mapped = MapVirtualPath(shares, path, flag);
   if (!mapped) throw std::runtime_error(kPermissionDenied);
   return std::move(*mapped);
+}
+
+// A path of a full-control share, for a session that may change files.
+MappedPath Changeable(const shares::GuardedVirtualDIR& shares, const ftp::TFTPServerThread& session,
+                      const std::string& virtual_path) {
+  MappedPath mapped = Mapped(shares, virtual_path, shares::VD_FULLCONTROL);
+  if (!session.MayChangeFiles()) throw std::runtime_error(kPasswordNeeded);
+  return mapped;
 }
 
 // A failed system call, told with the client's own path and never the local one.
@@ -47,8 +57,8 @@ UploadMode ModeFor(const ftp::TFTPServerThread& session) {
 
 }  // namespace
 
-NamedEntry FileSystemBinding::Removable(const std::string& virtual_path) const {
-  std::optional<NamedEntry> entry = RemovableEntry(Mapped(shares_, virtual_path, shares::VD_FULLCONTROL));
+NamedEntry FileSystemBinding::Removable(const ftp::TFTPServerThread& session, const std::string& virtual_path) const {
+  std::optional<NamedEntry> entry = RemovableEntry(Changeable(shares_, session, virtual_path));
   if (!entry) Failed(virtual_path);
   return std::move(*entry);
 }
@@ -75,21 +85,21 @@ void FileSystemBinding::FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, co
 void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName, bool,
                                            std::unique_ptr<ftp::TStream>& VStream) {
   std::unique_ptr<ftp::TStream> stream =
-      OpenForUpload(Mapped(shares_, AFileName, shares::VD_FULLCONTROL), AFileName, ModeFor(ASender));
+      OpenForUpload(Changeable(shares_, ASender, AFileName), AFileName, ModeFor(ASender));
   Recorded(ASender, AFileName);
   VStream = Watched(ASender, AFileName, true, std::move(stream));
 }
 
-void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread&, const std::string& APathName) {
-  const NamedEntry entry = Removable(APathName);
+void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread& ASender, const std::string& APathName) {
+  const NamedEntry entry = Removable(ASender, APathName);
   if (::unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0) Failed(APathName);
 }
 
-void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread&, const std::string& ARenameFromFile,
+void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread& ASender, const std::string& ARenameFromFile,
                                             const std::string& ARenameToFile) {
   RefuseLineBreak(ARenameToFile);
-  const NamedEntry from = Removable(ARenameFromFile);
-  const NamedEntry to = Removable(ARenameToFile);
+  const NamedEntry from = Removable(ASender, ARenameFromFile);
+  const NamedEntry to = Removable(ASender, ARenameToFile);
   // A file in the way is replaced, as clients that upload to a temporary
   // name and rename it over the old file expect; a folder never is.
   struct stat target {};
@@ -103,14 +113,14 @@ void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread&, const std::s
     Failed(errno == EEXIST || errno == EISDIR ? ARenameToFile : ARenameFromFile);
 }
 
-void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
+void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory) {
   RefuseLineBreak(VDirectory);
-  std::optional<NamedEntry> entry = EntryInShare(Mapped(shares_, VDirectory, shares::VD_FULLCONTROL));
+  std::optional<NamedEntry> entry = EntryInShare(Changeable(shares_, ASender, VDirectory));
   if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) Failed(VDirectory);
 }
 
-void FileSystemBinding::FTPServerRemoveDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
-  const NamedEntry entry = Removable(VDirectory);
+void FileSystemBinding::FTPServerRemoveDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory) {
+  const NamedEntry entry = Removable(ASender, VDirectory);
   if (::unlinkat(entry.folder.Get(), entry.name.c_str(), AT_REMOVEDIR) != 0) Failed(VDirectory);
 }
 
@@ -121,9 +131,9 @@ void FileSystemBinding::FTPServerGetFileSize(ftp::TFTPServerThread&, const std::
   if (mapped) VFileSize = LocalFileSize(*mapped);
 }
 
-void FileSystemBinding::FTPServerSetModifiedTime(ftp::TFTPServerThread&, const std::string& AFileName,
+void FileSystemBinding::FTPServerSetModifiedTime(ftp::TFTPServerThread& ASender, const std::string& AFileName,
                                                  std::time_t AModified) {
-  SetLocalModifiedTime(Mapped(shares_, AFileName, shares::VD_FULLCONTROL), AFileName, AModified);
+  SetLocalModifiedTime(Changeable(shares_, ASender, AFileName), AFileName, AModified);
 }
 
 }  // namespace binding

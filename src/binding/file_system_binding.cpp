@@ -29,6 +29,8 @@ void FileSystemBinding::Attach(ftp::TFTPServer& server) {
   server.OnSetModifiedTime = std::bind(&FileSystemBinding::FTPServerSetModifiedTime, this, _1, _2, _3);
   server.OnUserLogin = std::bind(&FileSystemBinding::FTPServerUserLogin, this, _1, _2, _3, _4);
   server.OnDisconnect = std::bind(&FileSystemBinding::FTPServerDisconnect, this, _1);
+  server.OnAddressRefused = std::bind(&FileSystemBinding::FTPServerAddressRefused, this, _1);
+  server.OnAddressBanned = std::bind(&FileSystemBinding::FTPServerAddressBanned, this, _1);
   server.OnBeforeCommandHandler = std::bind(&FileSystemBinding::FTPServerBeforeCommandHandler, this, _1, _2, _3);
   server.OnAfterCommandHandler = [](ftp::TFTPServer&, ftp::TFTPServerThread&) {};
   server.OnException = [](ftp::TFTPServerThread&, const std::exception&) {};

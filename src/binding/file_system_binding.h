@@ -55,6 +55,8 @@ class FileSystemBinding {
   void FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
                           const std::string& APassword, bool& AAuthenticated);
   void FTPServerDisconnect(ftp::TFTPServerThread& AThread);
+  void FTPServerAddressRefused(const std::string& AAddress);
+  void FTPServerAddressBanned(const std::string& AAddress);
   void FTPServerBeforeCommandHandler(ftp::TFTPServer& ASender, const std::string& AData,
                                      ftp::TFTPServerThread& AThread);
   void WriteLogLine(const std::string& ip, const std::string& line);
@@ -66,7 +68,7 @@ class FileSystemBinding {
   // the folder of any share, nor anything outside the share; errno tells why not.
   std::optional<NamedEntry> RemovableEntry(const MappedPath& mapped) const;
   // The same for a client's path; throws, naming that path, when refused.
-  NamedEntry Removable(const std::string& virtual_path) const;
+  NamedEntry Removable(const ftp::TFTPServerThread& session, const std::string& virtual_path) const;
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
   // The stream of a transfer, counted for the connection table.
   std::unique_ptr<ftp::TStream> Watched(ftp::TFTPServerThread& session, const std::string& path, bool upload,

@@ -7,16 +7,38 @@
 
 namespace binding {
 
+namespace {
+
+PasswordState PasswordStateOf(const ftp::TFTPServerThread& session) {
+  if (session.Server().PasswordNeed() == ftp::TPasswordNeed::Never) return PasswordState::NotAsked;
+  return session.PasswordGiven ? PasswordState::Given : PasswordState::NotGiven;
+}
+
+}  // namespace
+
 void FileSystemBinding::FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
                                            const std::string&, bool& AAuthenticated) {
   ASender.LoginUser = "anonymous";
-  AAuthenticated = true;  // rights belong to the shares, not to users
+  AAuthenticated = true;  // rights belong to the shares (and to the access password), not to users
   if (ASender.WorkingDir.empty()) ASender.WorkingDir = "/";
   const std::string& address = ASender.Connection().Peer().address;
-  connections_.LoggedIn(ASender.Id, address, AUsername, std::time(nullptr));
+  const PasswordState password = PasswordStateOf(ASender);
+  if (password != PasswordState::NotAsked)
+    WriteLogLine(address, password == PasswordState::Given ? "Logged in with the password."
+                                                           : "Logged in without the password: files are read-only.");
+  connections_.LoggedIn(ASender.Id, address, AUsername, std::time(nullptr), password);
   connections_.SetPath(ASender.Id, address, ASender.WorkingDir);
   events_.ConnectionsChanged();
   events_.ClientLoggedIn(AUsername, address);
+}
+
+void FileSystemBinding::FTPServerAddressRefused(const std::string& AAddress) {
+  WriteLogLine(AAddress, "Refused: the address is outside the local networks.");
+}
+
+void FileSystemBinding::FTPServerAddressBanned(const std::string& AAddress) {
+  WriteLogLine(AAddress, "Banned after too many failed logins.");
+  events_.AddressBanned(AAddress);
 }
 
 void FileSystemBinding::FTPServerDisconnect(ftp::TFTPServerThread& AThread) {

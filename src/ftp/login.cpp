@@ -1,5 +1,7 @@
 // USER, PASS, REIN and the login gate that nearly every command passes first.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "ftp/commands.h"
 #include "ftp/reply_codes.h"
@@ -52,6 +54,43 @@ void PassNamed(TCommand& cmd, TFTPServerThread& s) {
     cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
 }
 
+// Under ForChanges, a client that brings no password of its own logs in as
+// before: an empty one, or the e-mail address that anonymous logins send.
+// Neither is a failed guess, so neither waits nor counts towards a ban.
+bool GaveNoPassword(const TFTPServerThread& s, const std::string& password) {
+  return password.empty() || (IsAnonymousAccount(s.Server(), s.LoginUser) && password.find('@') != std::string::npos);
+}
+
+void LoginFailed(TFTPServerThread& s) {
+  TFTPServer& server = s.Server();
+  // Only this session's thread waits; it holds nothing the others need.
+  std::this_thread::sleep_for(std::chrono::milliseconds(server.FailedLoginDelay));
+  const std::string& address = s.Connection().Peer().address;
+  if (server.LoginGuard.Failed(address) && server.OnAddressBanned) server.OnAddressBanned(address);
+}
+
+// The access password's part of a PASS: whether the login goes on (false:
+// the reply is made).
+bool PasswordAccepted(TCommand& cmd, TFTPServerThread& s, TPasswordNeed need) {
+  TFTPServer& server = s.Server();
+  s.PasswordGiven = false;
+  if (need == TPasswordNeed::Never) return true;
+  if (server.LoginGuard.Banned(s.Connection().Peer().address)) {
+    cmd.Reply.SetReply(kServiceNotAvailable, text::kAddressBanned);
+    cmd.SendReply();
+    s.Connection().Close();
+    return false;
+  }
+  const std::string& password = cmd.UnparsedParams;
+  s.PasswordGiven = !password.empty() && server.Access->PasswordRight(password);
+  if (s.PasswordGiven || (need == TPasswordNeed::ForChanges && GaveNoPassword(s, password))) return true;
+  LoginFailed(s);
+  if (need == TPasswordNeed::ForChanges) return true;  // logs in, but may change nothing
+  s.LoggedIn = false;  // USER may be left out before the next PASS, as after any refused login
+  cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
+  return false;
+}
+
 }  // namespace
 
 bool RequireLogin(TCommand& cmd) {
@@ -87,10 +126,15 @@ void CommandUSER(TCommand& cmd) {
 
 void CommandPASS(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
+  if (s.LoginKind == TLoginKind::None) {
+    cmd.Reply.SetReply(kBadSequence, text::kLoginWithUserFirst);
+    return;
+  }
+  const TPasswordNeed need = s.Server().PasswordNeed();
+  if (!PasswordAccepted(cmd, s, need)) return;
   switch (s.LoginKind) {
     case TLoginKind::None:
-      cmd.Reply.SetReply(kBadSequence, text::kLoginWithUserFirst);
-      return;
+      break;
     case TLoginKind::Anonymous:
       PassAnonymous(cmd, s);
       break;
@@ -98,6 +142,8 @@ void CommandPASS(TCommand& cmd) {
       PassNamed(cmd, s);
       break;
   }
+  // The access password is kept nowhere.
+  if (need != TPasswordNeed::Never) s.LoginPassword.clear();
   if (s.LoggedIn && s.Server().OnAfterUserLogin) s.Server().OnAfterUserLogin(s);
 }
 

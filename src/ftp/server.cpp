@@ -150,6 +150,14 @@ void TFTPServer::Accept(Socket client) {
   } catch (const NetError&) {
     return;  // the client left before it could be greeted
   }
+  if (const char* refusal = RefusedAtConnect(session->Connection().Peer().address)) {
+    try {
+      session->Connection().WriteReply(TRFCReply(kServiceNotAvailable, refusal));
+    } catch (const NetError&) {
+    }
+    session->Connection().Close();
+    return;
+  }
   std::lock_guard lock(sessions_lock_);
   if (OverLimits(*session)) {
     try {
@@ -167,6 +175,17 @@ void TFTPServer::Accept(Socket client) {
     sessions_.pop_back();
     session->Connection().Close();
   }
+}
+
+const char* TFTPServer::RefusedAtConnect(const std::string& address) {
+  if (!Access) return nullptr;
+  if (!Access->AddressAllowed(address)) {
+    if (OnAddressRefused) OnAddressRefused(address);
+    return text::kAddressNotAllowed;
+  }
+  // Bans keep out password guessers; without a password there is nothing to guess.
+  const bool banned = PasswordNeed() != TPasswordNeed::Never && LoginGuard.Banned(address);
+  return banned ? text::kAddressBanned : nullptr;
 }
 
 bool TFTPServer::OverLimits(const TFTPServerThread& session) const {

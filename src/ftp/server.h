@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "ftp/access.h"
 #include "ftp/command_handler.h"
+#include "ftp/login_guard.h"
 #include "ftp/reply.h"
 #include "ftp/socket.h"
 
@@ -94,6 +96,12 @@ struct TFTPServerEvents {
   // An error that escaped a transfer worker (its closing reply could not be
   // written); the window shows it in an error box.
   std::function<void(const std::exception& AException)> OnTransferError;
+  // A connection was closed at once: its address is outside those that
+  // Access allows (listener thread).
+  std::function<void(const std::string& AAddress)> OnAddressRefused;
+  // Too many failed logins: the address is refused for a while from now on
+  // (session thread).
+  std::function<void(const std::string& AAddress)> OnAddressBanned;
 };
 
 class TFTPServer : public TFTPServerEvents {
@@ -142,6 +150,15 @@ class TFTPServer : public TFTPServerEvents {
   std::vector<std::string> AnonymousAccounts{"anonymous", "ftp", "guest"};
   bool AllowAnonymousLogin = false;
   bool AnonymousPassStrictCheck = true;
+  // Who may connect and what the access password unlocks; null: everyone,
+  // and no password.
+  std::shared_ptr<TAccessControl> Access;
+  TPasswordNeed PasswordNeed() const { return Access ? Access->PasswordNeed() : TPasswordNeed::Never; }
+  // Failed access passwords by address, and the addresses banned for them.
+  TLoginGuard LoginGuard;
+  // How long the answer to a wrong access password waits, in milliseconds:
+  // guessing costs time, while the other sessions go on.
+  int FailedLoginDelay = 1000;
   // Optional account store; when set it decides named logins.
   std::function<bool(const std::string& user, const std::string& password)> UserAccounts;
 
@@ -173,6 +190,8 @@ class TFTPServer : public TFTPServerEvents {
   void AcceptPending(Listener& listener);
   void Accept(Socket client);
   bool OverLimits(const TFTPServerThread& session) const;  // under sessions_lock_
+  // Why an address is closed at connect, or null when it may go on.
+  const char* RefusedAtConnect(const std::string& address);
   void SessionEnded(TFTPServerThread* session);
   void JoinFinishedSessions();
   void AddBuiltInHandlers();

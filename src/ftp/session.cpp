@@ -26,6 +26,7 @@ void TFTPServerThread::Reinitialize() {
   LoggedIn = false;
   LoginUser.clear();
   LoginPassword.clear();
+  PasswordGiven = false;
   WorkingDir.assign(1, '/');  // (not = "/": GCC 12 warns falsely there)
   TransferType = 'A';
   TransferMode = 'S';
@@ -37,6 +38,10 @@ void TFTPServerThread::Reinitialize() {
   RenameSource.clear();
   ProtectionBufferSet = false;
   ProtectData = false;
+}
+
+bool TFTPServerThread::MayChangeFiles() const {
+  return PasswordGiven || server_.PasswordNeed() == TPasswordNeed::Never;
 }
 
 TDataProtection TFTPServerThread::DataProtection() const {

@@ -32,7 +32,8 @@ class TFTPServerThread {
   TLoginKind LoginKind = TLoginKind::None;
   bool LoggedIn = false;
   std::string LoginUser;
-  std::string LoginPassword;
+  std::string LoginPassword;  // not kept where the access password is asked for
+  bool PasswordGiven = false;  // the last PASS held the access password
   std::string WorkingDir;
   char TransferType = 'A';
   char TransferMode = 'B';
@@ -56,6 +57,9 @@ class TFTPServerThread {
   // TLS on the control connection, but data goes in clear until PBSZ and
   // PROT P come again.
   void Reinitialize();
+  // False while the access password is asked for and this session has not
+  // given it: the program then refuses every change to files.
+  bool MayChangeFiles() const;
   // How the next data connection is to be protected (PROT).
   TDataProtection DataProtection() const;
   // Finishes the current channel, waiting for its worker, and installs the new one.

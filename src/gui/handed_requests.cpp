@@ -1,6 +1,7 @@
 #include "gui/handed_requests.h"
 
 #include "app/share_edits.h"
+#include "app/startup.h"
 #include "gui/dialogs/share_dialog.h"
 #include "gui/qt_text.h"
 
@@ -28,6 +29,10 @@ void OpenAddDialog(TfFTPServerMain& window, app::AppState& state, const std::str
 platform::InstanceAnswer HandleHandedRequest(TfFTPServerMain& window, app::AppState& state, int message,
                                              const std::string& payload) {
   using Verb = app::ShareRequest::Verb;
+  if (message == app::WM_RELOADACCESS) {
+    window.ReloadAccess();
+    return {};
+  }
   const std::optional<app::ShareRequest> request = app::DecodeRequest(message, payload);
   if (!request) return {2, "The running copy does not know this request; is it another version?"};
   if (request->verb == Verb::kShow) {

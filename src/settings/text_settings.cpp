@@ -100,6 +100,7 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   settings.Announce = ReadSwitch(file, kDiscovery, "Announce", true);
   settings.Tls = ReadTlsSection(file);
   settings.Limits = ReadLimits(file);
+  settings.Access = ReadAccessSection(file);
   settings.ShowHiddenFiles = ReadShowHidden(file);
   return settings;
 }
@@ -107,7 +108,8 @@ TextSettings ReadTextSettings(const std::string& fileName) {
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
   return platform::ReplaceFileContent(
       fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings) +
-                    "\n" + LimitsSection(settings.Limits) + ListingSection(settings),
+                    "\n" + LimitsSection(settings.Limits) + ListingSection(settings) + "\n" +
+                    AccessSection(settings.Access),
       platform::kOwnerOnly);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "settings/access_settings.h"
 #include "settings/guarded_config.h"
 #include "settings/limit_settings.h"
 #include "settings/network_settings.h"
@@ -20,6 +21,7 @@ struct TextSettings {
   // network by DNS-SD; "0", "false", "no" or "off" turn that off.
   bool Announce = true;
   LimitSettings Limits;     // [Limits]
+  AccessSettings Access;    // [Access]
   // [Listing] ShowHiddenFiles: plain listings show dot files too. Unset
   // when the file does not say; the settings record's flag then holds.
   std::optional<bool> ShowHiddenFiles;
@@ -32,7 +34,8 @@ using GuardedTextSettings = Guarded<TextSettings>;
 std::string TextSettingsFileName();
 
 TextSettings ReadTextSettings(const std::string& fileName);
-// Saves the whole file; false when it could not be stored (the old one stays).
+// Saves the whole file, for its owner alone (it may hold the password
+// hash); false when it could not be stored (the old one stays).
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName);
 
 }  // namespace settings

@@ -79,6 +79,24 @@
   X(Form, msgOwnKey, "the program's own key")                                   \
   X(Form, msgTlsOff, "(TLS is off)")                                            \
   X(Form, msgSaveFailed, "The change could not be saved; the file keeps what it held before.") \
+  X(Form, msgAccess, "Access") \
+  X(Form, msgPasswordFor, "Password needed") \
+  X(Form, msgPasswordForNobody, "by nobody") \
+  X(Form, msgPasswordForChanges, "to change files") \
+  X(Form, msgPasswordForEverything, "for everything") \
+  X(Form, msgPassword, "Password") \
+  X(Form, msgPasswordAgain, "Password again") \
+  X(Form, msgPasswordIsSet, "set; type a new one to change it") \
+  X(Form, msgPasswordNotSet, "not set") \
+  X(Form, msgLocalOnly, "Only my local network") \
+  X(Form, msgPasswordInClear, "Without encryption the password crosses the network in clear text.") \
+  X(Form, msgTurnTlsOn, "Turn encryption on") \
+  X(Form, msgPasswordMayGoInClear, "Clients may still send the password in clear text.") \
+  X(Form, msgPasswordsDiffer, "The two passwords differ. Type the same password in both boxes.") \
+  X(Form, msgPasswordMissing, "Type a password: without one, nobody can give it.") \
+  X(Form, msgAddressBanned, "Too many failed logins: the address is refused for a while") \
+  X(Form, msgWithPassword, "with password") \
+  X(Form, msgWithoutPassword, "without password") \
   X(Menu, msgTrayOptions, "Options")                                                     \
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \

@@ -18,6 +18,7 @@ class RecordingEvents : public binding::Events {
   void ConnectionsChanged() override { Add("connections"); }
   void SharesChanged() override { Add("shares"); }
   void LogLineWritten() override { Add("log line"); }
+  void AddressBanned(const std::string& address) override { Add("banned:" + address); }
   std::vector<std::string> Calls() const;
 
  private:

@@ -10,6 +10,17 @@
 namespace gui {
 namespace {
 
+// The user name, and whether the session gave the access password where one is asked for.
+QString UserText(const binding::FTPConnectionsItem& entry) {
+  const QString user = QString::fromStdString(entry.user);
+  switch (entry.password) {
+    case binding::PasswordState::NotAsked: return user;
+    case binding::PasswordState::Given: return user + QStringLiteral(" (") + QText(texts::TextKey::msgWithPassword) + ')';
+    case binding::PasswordState::NotGiven: return user + QStringLiteral(" (") + QText(texts::TextKey::msgWithoutPassword) + ')';
+  }
+  return user;
+}
+
 constexpr int kSessionRole = Qt::UserRole;
 
 }  // namespace
@@ -83,7 +94,7 @@ void ConnectionsPage::FillConnectionsList() {
     for (const binding::ConnectionTable::Row& row : table.rows) {
       const binding::FTPConnectionsItem& entry = row.item;
       const QString login = entry.loginTime ? QDateTime::fromSecsSinceEpoch(entry.loginTime).toString(QStringLiteral("HH:mm:ss")) : QString();
-      QTreeWidgetItem* item = lvConnections->AddRow({QString::fromStdString(entry.ip), QString::fromStdString(entry.user), login,
+      QTreeWidgetItem* item = lvConnections->AddRow({QString::fromStdString(entry.ip), UserText(entry), login,
                                                      QString::fromStdString(entry.currentPath), TransferText(row)});
       item->setData(0, kSessionRole, QVariant::fromValue<qulonglong>(entry.session));
       for (int column : {3, 4}) item->setToolTip(column, item->text(column));  // long paths whole

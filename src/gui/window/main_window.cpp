@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/connect_addresses.h"
+#include "app/startup.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
 #include "platform/autostart.h"
@@ -141,6 +142,7 @@ void TfFTPServerMain::showEvent(QShowEvent* event) {
   tsOptions->ShowSettings(state_.config.Get(), StartsWithSession());
   tsOptions->gbNetwork->ShowSettings(state_.textSettings.Get().Network);
   tsOptions->gbTls->ShowSettings(state_.textSettings.Get().Tls, FTPServer.TlsFingerprint());
+  tsOptions->gbAccess->ShowSettings(state_.textSettings.Get().Access);
   SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
   tsShares->FillSharesList();
   ShowAddresses();  // the network may have changed since the start
@@ -155,15 +157,13 @@ void TfFTPServerMain::SelectPage(int page) {
 void TfFTPServerMain::lvConfigMenuChange() { pcConfigMenu->setCurrentIndex(lvConfigMenu->SelectedPage()); }
 
 void TfFTPServerMain::bOKClick() {
+  // Nothing is stored while a box is refused: the window stays open on it.
   NetworkBox::Problem problem;
   const std::optional<settings::NetworkSettings> network = tsOptions->gbNetwork->Read(problem);
-  if (!network) {  // nothing is stored: the window stays open on the box to mend
-    SelectPage(kOptionsPage);
-    TheDesktop().Warning(this, QText(texts::TextKey::msgExclamation), problem.text);
-    problem.box->setFocus();
-    problem.box->selectAll();
-    return;
-  }
+  if (!network) return Refuse(problem.box, problem.text);
+  AccessBox::Problem access_problem;
+  const std::optional<settings::AccessSettings> access = tsOptions->gbAccess->Read(access_problem);
+  if (!access) return Refuse(access_problem.box, access_problem.text);
   const texts::LanguageList& languages = texts::Languages();
   bool autostart = false;
   state_.config.Update([&](settings::FTPServerConfig& settings) {
@@ -178,10 +178,18 @@ void TfFTPServerMain::bOKClick() {
   state_.textSettings.Update([&](settings::TextSettings& s) {
     s.Network = *network;
     tsOptions->gbTls->StoreSettings(s.Tls);
+    s.Access = *access;
   });
   state_.SaveConfig();
   ApplyTls();
   accept();
+}
+
+void TfFTPServerMain::Refuse(QLineEdit* box, const QString& why) {
+  SelectPage(kOptionsPage);
+  TheDesktop().Warning(this, QText(texts::TextKey::msgExclamation), why);
+  box->setFocus();
+  box->selectAll();
 }
 
 void TfFTPServerMain::ApplyTls() {
@@ -320,6 +328,17 @@ void TfFTPServerMain::ConnectionsChanged() {
 void TfFTPServerMain::SharesChanged() {
   QMetaObject::invokeMethod(
       this, [this] { if (isVisible()) tsShares->FillSharesList(); }, Qt::QueuedConnection);
+}
+
+void TfFTPServerMain::ReloadAccess() {
+  app::ReloadAccess(state_);
+  if (isVisible()) tsOptions->gbAccess->ShowSettings(state_.textSettings.Get().Access);
+}
+
+void TfFTPServerMain::AddressBanned(const std::string& address) {
+  QMetaObject::invokeMethod(
+      this, [this, address] { tray_.ShowBalloon(5000, texts::Text(texts::TextKey::msgAddressBanned) + ":\n" + address); },
+      Qt::QueuedConnection);
 }
 
 void TfFTPServerMain::LogLineWritten() {

@@ -64,6 +64,9 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // Loads the shares file again, keeping the table's sort, and refills the
   // list when the window is open.
   void ReloadShares();
+  // Takes the access settings over from the text settings file (a later
+  // copy stored a new password), and shows them when the window is open.
+  void ReloadAccess();
 
   // Set before showing: the window opens on the About page, else on Shares.
   bool ShowAboutPage = false;
@@ -73,6 +76,7 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void ConnectionsChanged() override;
   void SharesChanged() override;
   void LogLineWritten() override;
+  void AddressBanned(const std::string& address) override;
 
   PageList* const lvConfigMenu;
   QStackedWidget* const pcConfigMenu;
@@ -106,6 +110,8 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void lvConfigMenuChange();
   void OpenOn(bool aboutPage);
   void bOKClick();
+  // Shows the Options page with the box whose value is refused, and why.
+  void Refuse(QLineEdit* box, const QString& why);
   void cbLangChange(int index);
   void miStartSharedClick();
   void miHelpClick();

@@ -36,6 +36,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
       bDeleteLog(new QPushButton(gbLogging)),
       gbNetwork(new NetworkBox(this)),
       gbTls(new TlsBox(this)),
+      gbAccess(new AccessBox(*gbTls, this)),
       config_(config),
       log_(activity_log) {
   cbRunSharedAtStartup->setVisible(false);
@@ -62,6 +63,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
   page->addWidget(gbLogging);
   page->addWidget(gbNetwork);
   page->addWidget(gbTls);
+  page->addWidget(gbAccess);
   page->addStretch();
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -88,6 +90,7 @@ void OptionsPage::ApplyTexts() {
   bDeleteLog->setText(QText(texts::TextKey::msgDeleteLog));
   gbNetwork->ApplyTexts();
   gbTls->ApplyTexts();
+  gbAccess->ApplyTexts();
 }
 
 void OptionsPage::ShowSettings(const settings::FTPServerConfig& settings, bool autostart) {

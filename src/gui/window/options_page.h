@@ -13,6 +13,7 @@
 
 #include "binding/activity_log.h"
 #include "gui/window/network_box.h"
+#include "gui/window/access_box.h"
 #include "gui/window/tls_box.h"
 #include "settings/guarded_config.h"
 
@@ -46,6 +47,7 @@ class OptionsPage : public QWidget {
   QPushButton* const bDeleteLog;
   NetworkBox* const gbNetwork;
   TlsBox* const gbTls;
+  AccessBox* const gbAccess;  // after gbTls, whose boxes it offers to switch
 
  private:
   void bBrowseLogClick();
