@@ -15,7 +15,10 @@ int FTPConnections::Find(uint64_t session) const {
 FTPConnectionsItem* FTPConnections::Entry(uint64_t session, const std::string& ip) {
   if (int i = Find(session); i >= 0) return &items[i];
   if (count >= FC_MAX_CONNECTIONS) return nullptr;
-  items[count++] = {.session = session, .ip = ip};
+  FTPConnectionsItem& item = items[count++];
+  item = FTPConnectionsItem{};
+  item.session = session;
+  item.ip = ip;
   Sort(sortColumn, sortDirection);
   return &items[Find(session)];
 }
