@@ -1,5 +1,7 @@
 // Program entry: options of this build, then the program with its window,
 // or without one where there is no display or --headless asks for that.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,12 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every session and transfer runs on a short-lived thread of its own, and
+  // glibc gives each new thread one of up to eight arenas per core, each
+  // keeping its freed memory: resident memory grew for the first ten minutes
+  // of a long mixed load and then stayed high. Two arenas hold what the
+  // threads need at a time.
+  mallopt(M_ARENA_MAX, 2);
   using Action = app::ProgramOptions::Action;
   app::ProgramOptions options = app::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {

@@ -15,7 +15,6 @@
 #include "binding/virtual_path.h"
 #include "ftp/session.h"
 #include "ftp/stream.h"
-#include "platform/folder_exists.h"
 
 namespace binding {
 
@@ -37,6 +36,11 @@ MappedPath Mapped(const shares::GuardedVirtualDIR& shares, const std::string& vi
   throw std::runtime_error(virtual_path + ": " + std::generic_category().message(errno) + ".");
 }
 
+// A name about to be made or renamed to.
+void RefuseLineBreak(const std::string& virtual_path) {
+  if (NameHoldsLineBreak(virtual_path)) throw std::runtime_error(kLineBreakInName);
+}
+
 UploadMode ModeFor(const ftp::TFTPServerThread& session) {
   return session.CreateExclusive ? UploadMode::CreateNew : UploadMode::Existing;
 }
@@ -55,7 +59,7 @@ void FileSystemBinding::FTPServerChangeDirectory(ftp::TFTPServerThread& ASender,
     // Clients rely on CWD failing for a folder that is not there.
     std::string lookup = VDirectory;
     std::optional<MappedPath> mapped = MapVirtualPath(shares_, lookup, 0);
-    if (!mapped || !platform::FolderExists(mapped->LocalPath) || !OpenInShare(*mapped, O_PATH | O_DIRECTORY).Valid())
+    if (!mapped || !OpenInShare(*mapped, O_PATH | O_DIRECTORY).Valid())
       throw std::runtime_error("Requested file action not taken.");
   }
   Recorded(ASender, VDirectory);
@@ -83,6 +87,7 @@ void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread&, const std::s
 
 void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread&, const std::string& ARenameFromFile,
                                             const std::string& ARenameToFile) {
+  RefuseLineBreak(ARenameToFile);
   const NamedEntry from = Removable(ARenameFromFile);
   const NamedEntry to = Removable(ARenameToFile);
   // A file in the way is replaced, as clients that upload to a temporary
@@ -99,6 +104,7 @@ void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread&, const std::s
 }
 
 void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread&, std::string& VDirectory) {
+  RefuseLineBreak(VDirectory);
   std::optional<NamedEntry> entry = EntryInShare(Mapped(shares_, VDirectory, shares::VD_FULLCONTROL));
   if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) Failed(VDirectory);
 }

@@ -54,12 +54,17 @@ std::unique_ptr<ftp::TStream> FileSystemBinding::Watched(ftp::TFTPServerThread& 
 
 namespace {
 
+bool Same(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // Whether the share's folder is target itself or lies somewhere inside it:
 // moving a folder that holds a share would take that share's files along.
+// Each component counts as spelled too: a share whose folder is spelled
+// through a symbolic link dies with the link.
 bool HoldsShare(const struct stat& target, const std::string& shareFolder) {
   for (std::filesystem::path path = shareFolder;; path = path.parent_path()) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+    struct stat followed {}, spelled {};
+    if (::stat(path.c_str(), &followed) == 0 && Same(followed, target)) return true;
+    if (::lstat(path.c_str(), &spelled) == 0 && Same(spelled, target)) return true;
     if (!path.has_relative_path()) return false;
   }
 }

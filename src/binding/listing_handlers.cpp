@@ -32,6 +32,7 @@ struct Entry {
   std::optional<std::time_t> modifiedUtc;
   std::string unique;
   bool shareFolder = false;  // a share's own folder: never removed or renamed
+  std::string special = {};  // what a machine listing calls neither file nor folder
 };
 
 // What a client may do with the entry (RFC 3659 "perm"), by the rights of its
@@ -53,6 +54,7 @@ void Describe(ftp::TFTPListItem& item, const Entry& e, const std::string& permis
   item.OwnerAccess = item.GroupAccess = item.WorldAccess = permissions;
   item.Perm = Perm(e, permissions);
   item.Unique = e.unique;
+  item.SpecialType = e.special;
 }
 
 void AddEntry(ftp::TFTPListItems& listing, const Entry& e, const std::string& permissions) {
@@ -86,12 +88,23 @@ double ToDateTime(const shares::SystemTime& t) {
 
 bool Missing() { return errno == ENOENT || errno == ENOTDIR; }
 
+// The RFC 3659 type of what is neither a file nor a folder.
+std::string SpecialType(mode_t mode) {
+  if (S_ISFIFO(mode)) return "OS.unix=fifo";
+  if (S_ISSOCK(mode)) return "OS.unix=socket";
+  if (S_ISCHR(mode)) return "OS.unix=chr";
+  if (S_ISBLK(mode)) return "OS.unix=blk";
+  return {};
+}
+
 Entry EntryOf(const std::string& name, const struct stat& st) {
   char unique[40];
   std::snprintf(unique, sizeof unique, "%llxg%llx", static_cast<unsigned long long>(st.st_dev),
                 static_cast<unsigned long long>(st.st_ino));
-  return {name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size), ftp::DateTimeFromTime(st.st_mtime),
-          st.st_mtime, unique};
+  Entry entry{name, S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size), ftp::DateTimeFromTime(st.st_mtime),
+              st.st_mtime, unique};
+  entry.special = SpecialType(st.st_mode);
+  return entry;
 }
 
 bool HiddenName(const std::string& name, bool show_hidden) { return name.starts_with('.') && !show_hidden; }

@@ -46,9 +46,12 @@ std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file, const std:
 
 std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, const std::string& shown, UploadMode mode) {
   // Never O_TRUNC: a file that another transfer holds must stay untouched.
-  const int flags = O_RDWR | O_CREAT | (mode == UploadMode::CreateNew ? O_EXCL : 0);
+  // A name with a line break is written to only when it exists already.
+  const bool may_create = !NameHoldsLineBreak(file.InShare);
+  const int flags = O_RDWR | (may_create ? O_CREAT : 0) | (mode == UploadMode::CreateNew ? O_EXCL : 0);
   platform::UniqueFd opened = OpenRegular(file, flags);
   if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(shown);
+  if (!opened.Valid() && errno == ENOENT && !may_create) throw std::runtime_error(kLineBreakInName);
   platform::UniqueFd fd = Lock(std::move(opened), LOCK_EX);
   if (!fd.Valid()) throw std::runtime_error("Cannot create file " + shown);
   return std::make_unique<ftp::TFileStream>(std::move(fd), shown);

@@ -6,6 +6,7 @@
 #include "ftp/errors.h"
 #include "ftp/reply_codes.h"
 #include "ftp/tls_context.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 
@@ -41,13 +42,13 @@ std::string TControlConnection::ReadLn(int idle_timeout_ms) {
   for (;;) {
     auto lf = buffer_.find('\n', scanned);
     if (lf != std::string::npos) {
-      if (lf > kMaxLineLength) throw std::runtime_error(text::kMaxLineLength);
+      if (lf > kMaxLineLength) throw LineTooLong(text::kMaxLineLength);
       std::string line = buffer_.substr(0, lf);
       buffer_.erase(0, lf + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return line;
     }
-    if (buffer_.size() > kMaxLineLength) throw std::runtime_error(text::kMaxLineLength);
+    if (buffer_.size() > kMaxLineLength) throw LineTooLong(text::kMaxLineLength);
     scanned = buffer_.size();
     if (!Connected()) throw NetError("Not Connected", 0);
     if (idle_timeout_ms > 0) {
@@ -62,6 +63,32 @@ std::string TControlConnection::ReadLn(int idle_timeout_ms) {
     }
     buffer_.append(chunk, n);
   }
+}
+
+// The Telnet commands in front of an urgent ABOR (IAC IP, IAC DM) are no part
+// of the command. Sent as urgent data, a DM or an IAC may be missing from the
+// stream, so every Telnet command byte in front of the word goes.
+std::string WithoutTelnetCommands(const std::string& line) {
+  constexpr unsigned char kIAC = 0xFF, kFirstCommand = 0xF0;
+  if (line.empty() || static_cast<unsigned char>(line[0]) != kIAC) return line;
+  std::size_t at = 0;
+  while (at < line.size() && static_cast<unsigned char>(line[at]) >= kFirstCommand) ++at;
+  return line.substr(at);
+}
+
+bool TControlConnection::AbortArrived() {
+  if (Connected() && buffer_.size() <= kMaxLineLength && transport_.WaitReadable(0)) {
+    char chunk[kSocketBufferSize];
+    const std::size_t n = ReceiveSome(chunk, sizeof chunk);
+    if (n == 0) open_ = false;  // the next read tells the session
+    buffer_.append(chunk, n);
+  }
+  for (std::size_t at = 0, lf; (lf = buffer_.find('\n', at)) != std::string::npos; at = lf + 1) {
+    const std::string line = WithoutTelnetCommands(buffer_.substr(at, lf - at));
+    const char after = line.size() > 4 ? line[4] : ' ';
+    if (platform::EqualsNoAsciiCase(line.substr(0, 4), "ABOR") && (after == ' ' || after == '\r')) return true;
+  }
+  return false;
 }
 
 std::size_t TControlConnection::ReceiveSome(char* buffer, std::size_t size) {

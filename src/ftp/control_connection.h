@@ -14,6 +14,9 @@ namespace ftp {
 
 class TlsContext;
 
+// A command line without the Telnet commands in front of an urgent ABOR.
+std::string WithoutTelnetCommands(const std::string& line);
+
 constexpr std::size_t kMaxLineLength = 16384;
 
 class TControlConnection {
@@ -21,10 +24,16 @@ class TControlConnection {
   explicit TControlConnection(Socket socket);
 
   // The next line without its LF (and a CR right before it). Throws
-  // ConnectionClosed, NetError, or "Max line length exceeded."; IdleTimeout
+  // ConnectionClosed, NetError, LineTooLong; IdleTimeout
   // when the line is not complete within idle_timeout_ms (0: no limit) of the
   // call, bytes of a line begun staying for the next call.
   std::string ReadLn(int idle_timeout_ms = 0);
+
+  // Whether an ABOR (Telnet commands in front allowed) is among the whole
+  // lines that have arrived and wait to be read; takes in what has arrived
+  // without waiting for more. For a session thread that waits for something
+  // else meanwhile.
+  bool AbortArrived();
 
   void WriteReply(const TRFCReply& reply);
   void WriteRaw(const std::string& text);

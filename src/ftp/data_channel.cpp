@@ -16,7 +16,9 @@
 namespace ftp {
 
 namespace {
-constexpr int kAcceptPollMs = 1000;
+// How often a passive wait looks at the control connection for an ABOR.
+// Stopgap: a session polling all of its connections at once needs none.
+constexpr int kAcceptPollMs = 100;
 // sendfile copies inside the kernel, so a larger step costs no memory.
 constexpr int64_t kSendFileStep = 1 << 20;
 // TLS copies through user space in whole records: a larger buffer means
@@ -102,6 +104,8 @@ void TDataChannelThread::OpenDataConnection() {
     CloseData();
     if (dynamic_cast<const TlsError*>(&e))
       control_.WriteReply(TRFCReply(kCantOpenDataConnection, e.what()));
+    else if (const auto* net = dynamic_cast<const NetError*>(&e); net && net->ErrorNumber() == ECANCELED)
+      control_.WriteReply(TRFCReply(kTransferAborted, text::kConnectionClosedAbnormally));  // ABOR follows
     else
       control_.WriteReply(FailureReply);
     throw;
@@ -135,12 +139,18 @@ void TDataChannelThread::CloseData() {
 void TDataChannelThread::Accept() {
   if (!listener_.IsValid()) throw NetError("The passive data connection was already used.", ENOTCONN);
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(accept_timeout_ms_);
+  // A client that never connects holds the session no longer than a stalled transfer would.
+  const int wait_ms = StallTimeout > 0 ? std::min(accept_timeout_ms_, StallTimeout) : accept_timeout_ms_;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
     if (!control_.Connected()) throw NetError("Not Connected", ENOTCONN);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) throw NetError("Timed out waiting for the data connection.", ETIMEDOUT);
-    if (!listener_.WaitReadable(static_cast<int>(std::min<int64_t>(left, kAcceptPollMs)))) continue;
+    // A connection that has come goes first: its transfer then ends as ABOR says.
+    if (!listener_.WaitReadable(static_cast<int>(std::min<int64_t>(left, kAcceptPollMs)))) {
+      if (control_.AbortArrived()) throw NetError("Aborted while waiting for the data connection.", ECANCELED);
+      continue;
+    }
     Socket client = listener_.Accept();
     if (client.Peer().address != host_) continue;  // only the control connection's peer may connect
     data_ = std::make_unique<Transport>(std::move(client));

@@ -33,6 +33,12 @@ class IdleTimeout : public std::runtime_error {
   IdleTimeout() : std::runtime_error("Idle timeout.") {}
 };
 
+// A command line longer than the engine reads (text::kMaxLineLength).
+class LineTooLong : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Raised by the upload event when a name that must be new already exists;
 // STOU then draws another name.
 class NameClash : public std::runtime_error {

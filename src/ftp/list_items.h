@@ -37,6 +37,10 @@ class TFTPListItem {
   std::optional<std::time_t> ModifiedUtc;
   std::string Perm;
   std::string Unique;
+  // An entry that is neither a file nor a folder (a FIFO, a device): its
+  // machine-listing type in RFC 3659's "OS." form, such as "OS.unix=fifo";
+  // it has no size. Empty for files and folders.
+  std::string SpecialType;
 };
 
 class TFTPListItems {

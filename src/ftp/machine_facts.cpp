@@ -78,9 +78,10 @@ std::string FactListText(unsigned facts) {
 
 std::string FactsOf(const TFTPListItem& item, unsigned facts) {
   const bool folder = item.EntryKind == EntryKind::Directory;
+  const bool special = !item.SpecialType.empty();
   std::string text;
-  if (facts & kFactType) text += folder ? "type=dir;" : "type=file;";
-  if (facts & kFactSize && !folder) text += "size=" + std::to_string(item.ByteSize) + ";";
+  if (facts & kFactType) text += "type=" + (special ? item.SpecialType : folder ? "dir" : "file") + ";";
+  if (facts & kFactSize && !folder && !special) text += "size=" + std::to_string(item.ByteSize) + ";";
   if (facts & kFactModify && item.ModifiedUtc) text += "modify=" + TimeVal(*item.ModifiedUtc) + ";";
   if (facts & kFactPerm && !item.Perm.empty()) text += "perm=" + item.Perm + ";";
   if (facts & kFactUnique && !item.Unique.empty()) text += "unique=" + item.Unique + ";";

@@ -14,21 +14,6 @@ uint64_t NextSessionId() {
 
 }  // namespace
 
-namespace {
-
-// The Telnet commands in front of an urgent ABOR (IAC IP, IAC DM) are no part
-// of the command. Sent as urgent data, a DM or an IAC may be missing from the
-// stream, so every Telnet command byte in front of the word goes.
-std::string WithoutTelnetCommands(const std::string& line) {
-  constexpr unsigned char kIAC = 0xFF, kFirstCommand = 0xF0;
-  if (line.empty() || static_cast<unsigned char>(line[0]) != kIAC) return line;
-  std::size_t at = 0;
-  while (at < line.size() && static_cast<unsigned char>(line[at]) >= kFirstCommand) ++at;
-  return line.substr(at);
-}
-
-}  // namespace
-
 TFTPServerThread::TFTPServerThread(TFTPServer& server, std::unique_ptr<TControlConnection> connection)
     : Id(NextSessionId()), server_(server), connection_(std::move(connection)) {}
 
@@ -100,7 +85,12 @@ void TFTPServerThread::CommandLoop() {
     } catch (const IdleTimeout& e) {
       if (TransferRunning()) continue;  // a long transfer keeps its session
       RaiseException(e);
-      SayIdleTimeout();
+      SayBeforeClosing(TRFCReply(kServiceNotAvailable, text::kIdleTimeout));
+      return;
+    } catch (const LineTooLong& e) {
+      RaiseException(e);
+      // The rest of the line is never read: the client hears why first.
+      SayBeforeClosing(TRFCReply(kSyntaxError, Fill(text::kLineTooLong, std::to_string(kMaxLineLength))));
       return;
     } catch (const NetError& e) {
       RaiseException(e);
@@ -112,9 +102,9 @@ void TFTPServerThread::CommandLoop() {
   }
 }
 
-void TFTPServerThread::SayIdleTimeout() {
+void TFTPServerThread::SayBeforeClosing(const TRFCReply& reply) {
   try {
-    connection_->WriteReply(TRFCReply(kServiceNotAvailable, text::kIdleTimeout));
+    connection_->WriteReply(reply);
   } catch (const NetError&) {
   }
 }

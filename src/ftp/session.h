@@ -69,7 +69,8 @@ class TFTPServerThread {
   void Run();
   void CommandLoop();
   void Dispatch(const std::string& line);
-  void SayIdleTimeout();
+  // The last reply before the session ends; a client already gone hears nothing.
+  void SayBeforeClosing(const TRFCReply& reply);
   void Execute(const TCommandHandler& handler, const std::string& line, const std::string& params);
   void RaiseException(const std::exception& e);
   void End();

@@ -217,11 +217,15 @@ void CommandMLSD(TCommand& cmd) {
   StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, MachineListing(cmd, path));
 }
 
+// RFC 959: with a path, the status of that file or folder (213); without,
+// the working folder's as the server's status (211).
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  std::string out = std::to_string(kSystemStatus) + "-" + text::kFileStatusOk + "\r\n";
-  BuildListing(s, Request(cmd, true), out);
-  out += std::to_string(kSystemStatus) + " End of Status\r\n";
+  const ListingRequest request = Request(cmd, true);
+  const std::string code = std::to_string(cmd.UnparsedParams.empty() ? kSystemStatus : kFileStatus);
+  std::string out = code + "-" + Fill(text::kStatusOf, OneLine(request.path)) + "\r\n";
+  BuildListing(s, request, out);
+  out += code + " " + text::kEndOfStatus + "\r\n";
   cmd.PendingReply = false;
   s.Connection().WriteRaw(out);
 }

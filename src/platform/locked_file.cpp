@@ -12,7 +12,8 @@ namespace platform {
 std::optional<std::string> ReadFileShared(const std::string& path, std::size_t max_bytes,
                                           IfMissing if_missing) {
   int flags = O_RDONLY | O_CLOEXEC | (if_missing == IfMissing::CreateEmpty ? O_CREAT : 0);
-  const UniqueFd file(::open(path.c_str(), flags, 0666));
+  // A file made here is for its owner only, as a save would make it.
+  const UniqueFd file(::open(path.c_str(), flags, 0600));
   if (!file.Valid()) return std::nullopt;
   std::string content(max_bytes, '\0');
   std::size_t filled = 0;

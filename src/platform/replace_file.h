@@ -8,14 +8,20 @@
 
 namespace platform {
 
+// The mode of a new file that only its owner may read: the share list, the
+// settings, keys.
+constexpr unsigned kOwnerOnly = 0600;
+
 // Throws std::runtime_error ("Cannot save <path>: <reason>") when the new
-// content could not be stored; the old file is then untouched. The file
-// gets mode (0600: for its owner only, as keys must be).
+// content could not be stored; the old file is then untouched. An existing
+// file keeps its mode; a new one gets mode (0600: for its owner only). A
+// symbolic link stays one: the file it leads to gets the new content.
 void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
 
 // Removes the new files that saves of path left behind when the process was
-// killed between writing and renaming: "<path>.XXXXXX" untouched for longer
-// than any save takes, so a save running in another process keeps its own.
+// killed between writing and renaming: ".ambrel-save-<name>.XXXXXX" beside it
+// (beside the file a link leads to) untouched for longer than any save
+// takes, so a save running in another process keeps its own.
 void RemoveAbandonedSaves(const std::string& path);
 
 // As WriteFileAtomic, with false instead of the exception.

@@ -23,8 +23,8 @@ bool ReadConfig(FTPServerConfig& config, const std::string& fileName) {
 }
 
 void WriteConfig(const FTPServerConfig& config, const std::string& fileName) {
-  platform::WriteFileAtomic(fileName,
-                               std::string_view(reinterpret_cast<const char*>(&config), sizeof config));
+  platform::WriteFileAtomic(fileName, std::string_view(reinterpret_cast<const char*>(&config), sizeof config),
+                            platform::kOwnerOnly);
 }
 
 void DefaultConfig(FTPServerConfig& config) {

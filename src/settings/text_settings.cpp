@@ -111,7 +111,8 @@ bool WriteTextSettings(const TextSettings& settings, const std::string& fileName
                               DiscoverySection(settings) + "\n" + LimitsSection(settings.Limits) +
                               ListingSection(settings);
   // What a person wrote into the file beside the program's values stays.
-  return platform::ReplaceFileContent(fileName, platform::UpdateIniText(platform::ReadIniText(fileName), written));
+  return platform::ReplaceFileContent(fileName, platform::UpdateIniText(platform::ReadIniText(fileName), written),
+                                      platform::kOwnerOnly);
 }
 
 }  // namespace settings

@@ -132,8 +132,8 @@ PemCertificate LoadOrMakeCertificate(const std::string& certificate_file, const 
     // The key first: a save cut short leaves no certificate, so the next
     // start makes a new pair rather than pairing the old certificate with
     // a new key.
-    if (!platform::ReplaceFileContent(key_file, made.key, 0600)) throw std::runtime_error("Cannot write " + key_file);
-    if (!platform::ReplaceFileContent(certificate_file, made.certificate, 0600))
+    if (!platform::ReplaceFileContent(key_file, made.key, platform::kOwnerOnly)) throw std::runtime_error("Cannot write " + key_file);
+    if (!platform::ReplaceFileContent(certificate_file, made.certificate, platform::kOwnerOnly))
       throw std::runtime_error("Cannot write " + certificate_file);
     return made;
   }

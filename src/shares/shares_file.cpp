@@ -29,7 +29,7 @@ uint32_t VirtualDIR::Load(const std::string& fileName, std::string_view accountN
 uint32_t VirtualDIR::Save(const std::string& fileName) const {
   std::string content;
   for (uint32_t i = 0; i < count_; ++i) items_[i].Write(content);
-  platform::WriteFileAtomic(fileName, content);
+  platform::WriteFileAtomic(fileName, content, platform::kOwnerOnly);
   return count_;
 }
 

@@ -26,6 +26,12 @@ using shares::VD_FULLCONTROL;
 using shares::VD_HIDDEN;
 using shares::VD_READ;
 
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
 class Rights : public BindingTest {
  protected:
   Rights() {
@@ -135,6 +141,27 @@ TEST_F(Rights, RenameWithoutSourceRenamesNothing) {
   c.Command("CWD /inbox");
   EXPECT_EQ(c.Command("RNTO moved").raw, "503 Bad sequence of commands.\r\n");
   EXPECT_TRUE(fs::exists(data / "inbox/a.txt"));
+}
+
+TEST_F(Rights, NoNameWithALineBreakIsMadeButExistingOnesStayReachable) {
+  data.Write("inbox/old\rname", "old");
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("CWD /inbox");
+  const std::string refused = "550 A name may not hold a line break.\r\n";
+  EXPECT_EQ(c.Command("MKD a\rb").raw, refused);
+  const int fd = c.Passive();
+  EXPECT_EQ(c.Command("STOR n\rx").raw, refused);
+  ::close(fd);
+  c.Command("RNFR a.txt");
+  EXPECT_EQ(c.Command("RNTO r\rx").raw, refused);
+  EXPECT_EQ(Entries(data / "inbox"), (std::set<std::string>{"a.txt", "old\rname"}));
+  // The name that is there already is written, read and renamed as any other.
+  Upload(c, "STOR old\rname", "new");
+  EXPECT_EQ(data.Read("inbox/old\rname"), "new");
+  c.Command("RNFR old\rname");
+  EXPECT_EQ(c.Command("RNTO plain").code, 250);
+  EXPECT_EQ(data.Read("inbox/plain"), "new");
 }
 
 TEST_F(Rights, ChangeDirectoryNeedsAnExistingFolder) {

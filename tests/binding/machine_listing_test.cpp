@@ -139,6 +139,9 @@ TEST_F(MachineListings, MlstAndMdtmTellOneEntry) {
   const FtpReply odd = c.Command("MLST /pub/two\rlines");
   EXPECT_TRUE(odd.raw.starts_with(std::string("250-Listing /pub/two\0lines\r\n type=file;", 39))) << odd.raw;
   EXPECT_TRUE(odd.raw.ends_with(std::string("; /pub/two\0lines\r\n250 End\r\n", 27))) << odd.raw;
+  ASSERT_EQ(::mkfifo((data / "pub/pipe").c_str(), 0644), 0);  // neither a file nor a folder, and no size
+  const FtpReply fifo = c.Command("MLST /pub/pipe");
+  EXPECT_TRUE(fifo.raw.starts_with("250-Listing /pub/pipe\r\n type=OS.unix=fifo;modify=")) << fifo.raw;
   c.Command("CWD /inbox");
   const FtpReply share = c.Command("MLST .");
   EXPECT_TRUE(share.raw.starts_with("250-Listing /inbox\r\n type=dir;modify=")) << share.raw;

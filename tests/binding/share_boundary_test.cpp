@@ -42,6 +42,9 @@ class Links : public BindingTest {
     fs::create_symlink(data / "outside/secret.txt", data / "ro/pw");
     fs::create_symlink("a.txt", data / "ro/rel");
     fs::create_symlink(data / "ro/a.txt", data / "ro/abs");  // absolute, but inside
+    // Out and back in: what lies outside is never read to find that out.
+    fs::create_symlink(data / "ro/a.txt", data / "outside/back");
+    fs::create_symlink(data / "outside/back", data / "ro/via");
     fs::create_symlink(data / "outside", data / "full/out");
     fs::create_symlink("../outside", data / "full/up");
     fs::create_symlink(data / "full/sub", data / "full/subl");
@@ -59,8 +62,10 @@ class Links : public BindingTest {
 TEST_F(Links, LinksLeavingAReadOnlyShareAreRefused) {
   FtpClient c;
   OpenLoggedIn(c);
-  EXPECT_EQ(Retrieve(c, "/ro/pw"), "refused 550");
-  EXPECT_EQ(c.Command("SIZE /ro/pw").code, 550);
+  for (const std::string link : {"/ro/pw", "/ro/via"}) {
+    EXPECT_EQ(Retrieve(c, link), "refused 550") << link;
+    EXPECT_EQ(c.Command("SIZE " + link).code, 550) << link;
+  }
   EXPECT_EQ(Lines(List(c, "NLST /ro/")), (Names{"a.txt", "abs", "rel"}));
   EXPECT_EQ(Retrieve(c, "/ro/rel"), "inside");
   EXPECT_EQ(Retrieve(c, "/ro/abs"), "inside");
@@ -84,7 +89,7 @@ TEST_F(Links, NothingOutsideIsReachedThroughALinkedFolder) {
     EXPECT_EQ(c.Command("LIST " + link + "/").raw, "550 Permission denied.\r\n") << link;
     EXPECT_EQ(c.Command("STOR " + link + "/new.txt").code, 550) << link;
   }
-  EXPECT_EQ(Entries(data / "outside"), Names{"secret.txt"});
+  EXPECT_EQ(Entries(data / "outside"), (Names{"back", "secret.txt"}));
   EXPECT_EQ(data.Read("outside/secret.txt"), "outside");
   EXPECT_EQ(data.Read("full/sub/s.txt"), "sub");
 }
@@ -109,6 +114,9 @@ class ShareFolders : public BindingTest {
     Share("other", "other", VD_READ | VD_FULLCONTROL);
     Share("nested", "full/nested", VD_READ | VD_FULLCONTROL);  // a share inside another
     Share("deep", "full/outer/deep", VD_READ | VD_FULLCONTROL);
+    fs::create_directories(data / "elsewhere");
+    fs::create_symlink(data / "elsewhere", data / "full/linked");
+    Share("linked", "full/linked", VD_READ | VD_FULLCONTROL);  // its folder spelled through a link
     fs::create_directories(data / "full/plain");
   }
 };
@@ -117,7 +125,7 @@ TEST_F(ShareFolders, ClientsNeverRemoveOrMoveASharedFolder) {
   FtpClient c;
   OpenLoggedIn(c);
   // A share's folder, and any folder holding one.
-  for (const char* from : {"/other", "/full", "/full/nested", "/nested", "/full/outer"}) {
+  for (const char* from : {"/other", "/full", "/full/nested", "/nested", "/full/outer", "/full/linked"}) {
     c.Command(std::string("RNFR ") + from);
     EXPECT_EQ(c.Command("RNTO /full/x").raw, "550 " + std::string(from) + ": Operation not permitted.\r\n");
     EXPECT_EQ(c.Command(std::string("RMD ") + from).code, 550) << from;
@@ -133,7 +141,9 @@ TEST_F(ShareFolders, ClientsNeverRemoveOrMoveASharedFolder) {
   c.Command("CWD /full");
   EXPECT_EQ(c.Command("RMD nested").code, 550);
   EXPECT_EQ(c.Command("RMD .").code, 550);
-  for (const char* folder : {"full", "other", "full/nested", "full/outer/deep"}) EXPECT_TRUE(fs::is_directory(data / folder)) << folder;
+  for (const char* folder : {"full", "other", "full/nested", "full/outer/deep", "full/linked"})
+    EXPECT_TRUE(fs::is_directory(data / folder)) << folder;
+  EXPECT_TRUE(fs::is_symlink(data / "full/linked"));
   EXPECT_FALSE(fs::exists(data / "full/x"));
   // What lies inside a share stays the client's to change.
   c.Command("RNFR plain");

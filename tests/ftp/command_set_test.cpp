@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
+#include <vector>
+
 #include "ftp/errors.h"
 #include "ftp/list_items.h"
 #include "ftp/session.h"
@@ -106,21 +109,27 @@ TEST_F(CommandSet, ListingErrorsAnswer550AndNamesStayOnOneLine) {
   ::close(fd);
   EXPECT_EQ(c.Read().code, 226);
   c.Send("STAT");
-  EXPECT_EQ(c.ReadLine(), "211-File status okay; about to open data connection.");
+  EXPECT_EQ(c.ReadLine(), "211-Status of /:");
   EXPECT_NE(c.ReadLine().find(std::string("two\0lines\0.txt", 14)), std::string::npos);
-  EXPECT_EQ(c.ReadLine(), "211 End of Status");
+  EXPECT_EQ(c.ReadLine(), "211 End of status.");
 }
 
 TEST_F(CommandSet, StatListsOnTheControlConnection) {
   root.Write("only.txt", "12345");
   FtpClient c;
   OpenLoggedIn(c);
-  c.Send("STAT");
-  EXPECT_EQ(c.ReadLine(), "211-File status okay; about to open data connection.");
-  std::string line = c.ReadLine();
-  EXPECT_EQ(line.front(), '-');
-  EXPECT_NE(line.find(" only.txt"), std::string::npos);
-  EXPECT_EQ(c.ReadLine(), "211 End of Status");
+  // Without a path, the working folder as the server's status; with one, the
+  // status of what it names.
+  for (const auto& [command, first, last] : std::vector<std::array<std::string, 3>>{
+           {"STAT", "211-Status of /:", "211 End of status."},
+           {"STAT /", "213-Status of /:", "213 End of status."}}) {
+    c.Send(command);
+    EXPECT_EQ(c.ReadLine(), first) << command;
+    std::string line = c.ReadLine();
+    EXPECT_EQ(line.front(), '-') << command;
+    EXPECT_NE(line.find(" only.txt"), std::string::npos) << command;
+    EXPECT_EQ(c.ReadLine(), last) << command;
+  }
 }
 
 TEST_F(CommandSet, FileCommandsGetResolvedPaths) {

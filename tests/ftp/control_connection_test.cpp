@@ -87,6 +87,8 @@ TEST_F(ControlConnection, LineLimitIs16384BytesBeforeLf) {
   c.SendRaw("NOOP " + std::string(16383 - 5, 'x') + "\r\n");  // the CR counts
   EXPECT_EQ(c.Read().code, 200);
   c.SendRaw("NOOP " + std::string(16385 - 5, 'x') + "\r\n");
+  EXPECT_EQ(c.Read().raw,
+            "500 Command line too long (the limit is 16384 bytes): closing control connection.\r\n");
   EXPECT_TRUE(c.ClosedBy());
   EXPECT_TRUE(events.WaitFor("disconnect"));
   EXPECT_EQ(events.Count("exception:Max line length exceeded."), 1u);
@@ -96,6 +98,7 @@ TEST_F(ControlConnection, EndlessLineWithoutLfEndsSession) {
   FtpClient c;
   Open(c);
   c.SendRaw(std::string(40000, 'x'));
+  EXPECT_EQ(c.Read().code, 500);
   EXPECT_TRUE(c.ClosedBy());
 }
 

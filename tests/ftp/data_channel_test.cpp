@@ -345,6 +345,25 @@ TEST_F(DataChannel, PassiveWaitIsBounded) {
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
+TEST_F(DataChannel, PassiveWaitEndsWithTheStallTimeOrAtAnAbort) {
+  root.Write("f.txt", "x");
+  server.DataStallTimeout = 300;  // shorter than the wait for the connection
+  FtpClient c;
+  OpenLoggedIn(c);
+  c.Command("PASV");
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  EXPECT_EQ(c.Read().raw, "425 Can't open data connection.\r\n");
+  server.DataStallTimeout = 0;
+  for (const std::string abort : {"ABOR", "\xFF\xF4\xFF\xF2" "ABOR", "abor"}) {
+    c.Command("PASV");
+    EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+    c.Send(abort);
+    EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+    EXPECT_EQ(c.Read().raw, "226 ABOR Command successful.\r\n");
+  }
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
 TEST_F(DataChannel, SessionEndsWhileAWorkerRuns) {
   MakeBigFile("big.bin");
   {

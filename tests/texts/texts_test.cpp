@@ -86,6 +86,11 @@ TEST(ShippedLanguages, DefineEveryKey) {
 
 }  // namespace
 
+static std::string ShippedHelpText() {
+  std::ifstream file(std::string(AMBREL_LANG_SOURCE_DIR) + "/../resources/help/AmbrelFTPserver.html");
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 // The help names the interface's controls as English shows them: every word
 // the help sets in bold is a text of the English language file.
 TEST(ShippedHelp, UsesTheInterfaceWords) {
@@ -93,12 +98,18 @@ TEST(ShippedHelp, UsesTheInterfaceWords) {
   std::set<std::string> words;
   for (std::size_t i = 0; i < texts::kTextKeyCount; ++i) words.insert(texts::Text(TextKey(i)));
   texts::ApplyLanguage("");
-  std::ifstream file(std::string(AMBREL_LANG_SOURCE_DIR) + "/../resources/help/AmbrelFTPserver.html");
-  const std::string help((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string help = ShippedHelpText();
   ASSERT_NE(help.find("<b>"), std::string::npos);
   for (std::size_t at = help.find("<b>"); at != std::string::npos; at = help.find("<b>", at)) {
     at += 3;
     const std::string word = help.substr(at, help.find("</b>", at) - at);
     EXPECT_TRUE(words.count(word)) << '"' << word << "\" is no interface text";
   }
+}
+
+// What no check of the program can keep out of a share, the person is told.
+TEST(ShippedHelp, SaysThatHardLinksAndBindMountsShareTheirTargets) {
+  const std::string help = ShippedHelpText();
+  EXPECT_NE(help.find("<em>hard link</em>"), std::string::npos);
+  EXPECT_NE(help.find("<em>bind mount</em>"), std::string::npos);
 }
