@@ -3,8 +3,7 @@
 #   lib/ambrel-ftp-server/AmbrelFTPserver   the executable (bin/ links to it)
 #   share/ambrel-ftp-server/                 language files ("lang/")
 #   share/doc/ambrel-ftp-server/             the help, copyright and changelog
-#   share/doc-base/, share/lintian/          the help's registration and the
-#     (prefix /usr only)                     package's lintian overrides
+#   share/doc-base/ (prefix /usr only)       the help's registration
 #   share/man/man1/                          the manual page
 #   share/applications/, share/icons/        menu entry, icon
 #   share/metainfo/                          what software centres show
@@ -71,14 +70,11 @@ install(CODE [[
                  "${root}/share/nautilus-python/extensions/ambrel-ftp-server-share.py" @ONLY)
   # The distribution's units live in /usr/lib; systemd looks for the user's
   # own (~/.local) and other prefixes' (/usr/local) in share/systemd/user.
-  # Only the distribution's package registers its help with doc-base and
-  # tells lintian what it need not report.
+  # Only the distribution's package registers its help with doc-base.
   if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     set(units lib/systemd/user)
     file(INSTALL "${AMBREL_SOURCE_DIR}/resources/package/doc-base" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/doc-base"
          RENAME ambrel-ftp-server)
-    file(INSTALL "${AMBREL_SOURCE_DIR}/resources/package/lintian-overrides"
-         DESTINATION "${CMAKE_INSTALL_PREFIX}/share/lintian/overrides" RENAME ambrel-ftp-server)
   else()
     set(units share/systemd/user)
   endif()

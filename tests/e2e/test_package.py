@@ -35,7 +35,6 @@ CONTENT = {
     "./usr/share/nautilus-python/extensions/ambrel-ftp-server-share.py",
     "./usr/share/icons/hicolor/scalable/apps/ambrel-ftp-server.svg",
     "./usr/share/doc-base/ambrel-ftp-server",
-    "./usr/share/lintian/overrides/ambrel-ftp-server",
     "./usr/lib/systemd/user/ambrel-ftp-server.service",
 } | {"./" + entry for entry in ENTRIES}
 DOCS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
@@ -124,7 +123,10 @@ class DebianPackage(unittest.TestCase):
         report = checked("lintian", "--pedantic", "--display-info", "--fail-on", "error,warning,info,pedantic",
                          self.deb)
         self.assertEqual([line for line in report.splitlines() if re.match(r"^[EWIPX]: ", line)], [], report)
-        with open(self.packaged("usr/share/lintian/overrides/ambrel-ftp-server")) as f:
+        overrides_file = self.packaged("usr/share/lintian/overrides/ambrel-ftp-server")
+        if not os.path.exists(overrides_file):
+            return
+        with open(overrides_file) as f:
             overrides = [line for line in f.read().splitlines() if line.strip()]
         for number, line in enumerate(overrides):
             if not line.startswith("#"):
