@@ -13,6 +13,9 @@ packages+=(libsodium-dev)
 # the packager's tools, the service manager's checker, and an Avahi daemon
 # with its message bus and browser for the tests of the system install.
 packages+=(libsystemd-dev libavahi-client-dev dpkg-dev file systemd avahi-daemon avahi-utils dbus-daemon iproute2)
+# Debian's checkers of a package, for the package test: lintian,
+# hardening-check (in devscripts), the AppStream validator and man.
+packages+=(lintian devscripts appstream man-db)
 # More real FTP clients for the end-to-end tests.
 packages+=(rclone ncftp python3-aioftp tnftp)
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget
@@ -45,9 +48,14 @@ ensure_packages() {
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build DIR [cmake options...]
-build() {
+# configure DIR [cmake options...]
+configure() {
   local dir="$1"; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+}
+
+# build DIR [cmake options...]: everything, the tests included
+build() {
+  configure "$@"
+  cmake --build "$1" -j "$(nproc)"
 }

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what a desktop and
-# the session's service manager need: the program, its language files and
-# help in the data folder (where the installed program finds them), the
-# icon, two valid entries and a valid user service, each naming the
-# installed executable.
+# Installs the build as a user installs it for themselves (a prefix of
+# ~/.local in a temporary home) and checks what a desktop and the session's
+# service manager need: the program, its language files in the data folder
+# and its help in the documentation folder (where the installed program
+# finds them), the manual page, the icon, a valid menu entry, the "Share
+# over FTP" actions of file managers and a valid user
+# service where `systemctl --user` looks, each naming the installed
+# executable.
 set -euo pipefail
 build="$1"
-prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+prefix="$home/.local"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 exe="$prefix/lib/ambrel-ftp-server/AmbrelFTPserver"
 data="$prefix/share/ambrel-ftp-server"
 test -x "$exe"
-for file in lang/english.lng lang/russian.lng AmbrelFTPserver.html; do test -f "$data/$file"; done
+for file in lang/english.lng lang/russian.lng; do test -f "$data/$file"; done
+test -f "$prefix/share/doc/ambrel-ftp-server/AmbrelFTPserver.html"
+test -f "$prefix/share/man/man1/AmbrelFTPserver.1.gz"
 test -f "$prefix/share/icons/hicolor/scalable/apps/ambrel-ftp-server.svg"
 test "$(readlink -f "$prefix/bin/AmbrelFTPserver")" = "$exe"
 desktop-file-validate "$prefix/share/applications/ambrel-ftp-server.desktop"
@@ -28,11 +34,16 @@ done
 grep -q "^PROGRAM = \"$exe\"$" "$prefix/share/nautilus-python/extensions/ambrel-ftp-server-share.py"
 
 # Started through the link in bin/, the program finds its data folder.
-mkdir -m 700 "$prefix/home" "$prefix/run"
-export HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/home/.config" XDG_RUNTIME_DIR="$prefix/run"
+mkdir -m 700 "$home/run"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run"
+unset XDG_DATA_HOME
 "$prefix/bin/AmbrelFTPserver" --help | grep -qx "Language files and help: $data/"
 
-unit="$prefix/lib/systemd/user/ambrel-ftp-server.service"
+unit="$prefix/share/systemd/user/ambrel-ftp-server.service"
+test -f "$unit"
+if command -v systemd-analyze >/dev/null; then
+  systemd-analyze --user unit-paths | grep -qx "$prefix/share/systemd/user"
+fi
 grep -qx "ExecStart=\"$exe\" --headless" "$unit"
 type=exec
 grep -q '^SYSTEMD_FOUND:INTERNAL=1$' "$build/CMakeCache.txt" && type=notify

@@ -83,6 +83,13 @@ uint16_t FtpService::Port() const {
   return server_.Bindings.empty() ? server_.DefaultPort : server_.Bindings.front().Port;
 }
 
+std::string FtpService::StartMessage() const {
+  std::string addresses;
+  for (const std::string& address : server_.ListeningAddresses())
+    addresses += (addresses.empty() ? "" : " and ") + address;
+  return "Ambrel FTP Server listening on " + addresses;
+}
+
 std::string FtpService::ApplyTls(const settings::TlsSettings& tls) {
   TlsSetup setup = LoadTls(tls);
   server_.SetTls(setup.engine);

@@ -37,6 +37,9 @@ class FtpService {
   bool Disconnect(uint64_t session) { return server_.Disconnect(session); }
   // The port actually listened on (meaningful after StartServer).
   uint16_t Port() const;
+  // "Ambrel FTP Server listening on [::]:2121 and 0.0.0.0:2121": the
+  // addresses actually served, the port last (after StartServer).
+  std::string StartMessage() const;
   // Hands the engine the encryption settings (taking effect for the next
   // AUTH TLS, also while it runs). Returns why TLS stays off, or "".
   std::string ApplyTls(const settings::TlsSettings& tls);

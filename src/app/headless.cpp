@@ -72,7 +72,7 @@ int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_
     return 1;  // the settings file is not written
   }
   if (!service.FallbackNotice().empty()) std::fprintf(stderr, "%s\n", service.FallbackNotice().c_str());
-  std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", service.Port());
+  std::printf("%s\n", service.StartMessage().c_str());
   std::fflush(stdout);
   NotifyServiceReady(service.Port());
 

@@ -1,21 +1,26 @@
 #include "app/program_options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <charconv>
 
 #include "platform/ascii_case.h"
 #include "shares/share_naming.h"
 
 namespace app {
+
+const char kProgramVersion[] = AMBREL_VERSION;
+
 namespace {
 
 using Verb = ShareRequest::Verb;
 
-// The request an argument starts, if it starts one; each takes one word.
+// The request a word that is no option starts, if it starts one; each
+// takes the next word.
 std::optional<Verb> RequestVerb(const std::string& arg) {
   if (platform::EqualsNoAsciiCase(arg, "/ADD")) return Verb::kAdd;
   if (platform::EqualsNoAsciiCase(arg, "/DELETE")) return Verb::kDelete;
-  if (arg == "--add-share") return Verb::kAddShare;
-  if (arg == "--remove-share") return Verb::kRemoveShare;
   return std::nullopt;
 }
 
@@ -47,55 +52,141 @@ ProgramOptions BadUsage(ProgramOptions options, std::string error) {
   return options;
 }
 
+// getopt_long's codes for the long options without a short form.
+enum : int { kHeadless = 256, kVersion, kSetPassword, kListShares, kAddShare, kRemoveShare, kName, kFullControl };
+
+// "+": stop at the first word that is no option, so that /ADD and /DELETE
+// take the next word here, whatever it looks like (getopt gives an option's
+// argument the next word in any case). ":": a missing argument is
+// reported as ':', not printed by getopt.
+constexpr char kShortOptions[] = "+:hp:";
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"port", required_argument, nullptr, 'p'},
+    {"headless", no_argument, nullptr, kHeadless},
+    {"version", no_argument, nullptr, kVersion},
+    {"set-password", no_argument, nullptr, kSetPassword},
+    {"list-shares", no_argument, nullptr, kListShares},
+    {"add-share", required_argument, nullptr, kAddShare},
+    {"remove-share", required_argument, nullptr, kRemoveShare},
+    {"name", required_argument, nullptr, kName},
+    {"full-control", no_argument, nullptr, kFullControl},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char* LongName(int code) {
+  for (const option& o : kLongOptions)
+    if (o.val == code) return o.name;
+  return "";
+}
+
+// What the option with getopt's code needs after it.
+std::string ArgumentOf(int code) {
+  switch (code) {
+    case 'p':
+      return "a port number";
+    case kAddShare:
+      return "a folder";
+    case kRemoveShare:
+      return "a share name or folder";
+    default:
+      return "a share name";
+  }
+}
+
+// The option word getopt refused: a short one may stand inside a group such as "-hx".
+std::string RefusedOption(const std::vector<std::string>& words) {
+  const std::string& word = words[optind - 1];
+  return word.rfind("--", 0) == 0 ? word.substr(0, word.find('=')) : std::string{'-', static_cast<char>(optopt)};
+}
+
+// Takes the words from optind that are no options: /ADD or /DELETE with
+// the word after it; any other word is ignored. False when a request lacks
+// its word.
+bool TakeWords(const std::vector<std::string>& words, ProgramOptions& options, bool all) {
+  while (optind < static_cast<int>(words.size()) && (all || words[optind].size() < 2 || words[optind][0] != '-')) {
+    const std::string& word = words[optind++];
+    const std::optional<Verb> verb = RequestVerb(word);
+    if (!verb) continue;
+    if (optind >= static_cast<int>(words.size()) || !TakeRequestWord(*verb, words[optind++], options.requests)) {
+      options.error = word + " needs a folder";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
+  // getopt_long wants a C argument vector with the program's name first.
+  std::vector<std::string> words{"AmbrelFTPserver"};
+  words.insert(words.end(), argv.begin(), argv.end());
+  std::vector<char*> c_argv;
+  for (std::string& word : words) c_argv.push_back(word.data());
+  c_argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   ProgramOptions options;
-  for (std::size_t i = 0; i < argv.size(); ++i) {
-    const std::string& arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.action = ProgramOptions::Action::kHelp;
-      return options;
+  opterr = 0;  // the caller prints the error with the usage text
+  optind = 0;  // a fresh scan (glibc also resets its own state)
+  while (optind < argc) {
+    const int at = std::max(optind, 1);  // optind 0 asks getopt to start afresh at 1
+    const int code = getopt_long(argc, c_argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (code == -1) {
+      // getopt steps over a "--" that ends the options: nothing after it is one.
+      const bool options_end = optind == at + 1 && words[at] == "--";
+      if (!TakeWords(words, options, options_end)) return BadUsage(options, options.error);
+      continue;
     }
-    if (arg == "--version") {
-      options.action = ProgramOptions::Action::kVersion;
-      return options;
-    }
-    if (arg == "--set-password") {
-      options.action = ProgramOptions::Action::kSetPassword;
-      return options;
-    }
-    if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--port") {
-      if (i + 1 >= argv.size()) return BadUsage(options, "--port needs a port number");
-      uint16_t port = 0;
-      if (!ParsePort(argv[++i], port)) return BadUsage(options, "Invalid port: " + argv[i]);
-      options.port = port;
-    } else if (const std::optional<Verb> verb = RequestVerb(arg)) {
-      if (i + 1 >= argv.size() || !TakeRequestWord(*verb, argv[++i], options.requests))
-        return BadUsage(options, arg + " needs a " + (*verb == Verb::kRemoveShare ? "share name or folder" : "folder"));
-    } else if (arg == "--list-shares") {
-      options.requests.push_back({Verb::kListShares, {}, {}, false});
-    } else if (arg == "--name" || arg == "--full-control") {
-      ShareRequest* add = LastAddShare(options.requests);
-      if (!add) return BadUsage(options, arg + " belongs after --add-share FOLDER");
-      if (arg == "--full-control") {
-        add->fullControl = true;
-      } else if (i + 1 >= argv.size() || argv[i + 1].empty()) {
-        return BadUsage(options, "--name needs a share name");
-      } else {
-        add->name = argv[++i];
+    ShareRequest* add = LastAddShare(options.requests);
+    switch (code) {
+      case 'h':
+        options.action = ProgramOptions::Action::kHelp;
+        return options;
+      case kVersion:
+        options.action = ProgramOptions::Action::kVersion;
+        return options;
+      case kSetPassword:
+        options.action = ProgramOptions::Action::kSetPassword;
+        return options;
+      case kHeadless:
+        options.headless = true;
+        break;
+      case 'p': {
+        uint16_t port = 0;
+        if (!ParsePort(optarg, port)) return BadUsage(options, std::string("Invalid port: ") + optarg);
+        options.port = port;
+        break;
       }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return BadUsage(options, "Unknown option: " + arg);
-    }  // any other word is ignored
+      case kListShares:
+        options.requests.push_back({Verb::kListShares, {}, {}, false});
+        break;
+      case kAddShare:
+      case kRemoveShare: {
+        const Verb verb = code == kAddShare ? Verb::kAddShare : Verb::kRemoveShare;
+        if (!TakeRequestWord(verb, optarg, options.requests))
+          return BadUsage(options, std::string("--") + LongName(code) + " needs " + ArgumentOf(code));
+        break;
+      }
+      case kName:
+      case kFullControl:
+        if (!add) return BadUsage(options, std::string("--") + LongName(code) + " belongs after --add-share FOLDER");
+        if (code == kFullControl) add->fullControl = true;
+        if (code == kName && *optarg == '\0') return BadUsage(options, "--name needs a share name");
+        if (code == kName) add->name = optarg;
+        break;
+      case ':':
+        return BadUsage(options, RefusedOption(words) + " needs " + ArgumentOf(optopt));
+      default:
+        return BadUsage(options, "Unknown option: " + RefusedOption(words));
+    }
   }
   return options;
 }
 
 std::string UsageText(const std::string& program) {
-  return "Usage: " + program + " [--headless] [--port N] [--set-password] [/ADD FOLDER] [/DELETE FOLDER]\n"
+  return "Usage: " + program + " [--headless] [--port=N] [--set-password] [/ADD FOLDER] [/DELETE FOLDER]\n"
          "       " + program + " [--list-shares] [--add-share FOLDER [--name NAME] [--full-control]]\n"
          "       " + std::string(program.size(), ' ') + " [--remove-share NAME|FOLDER]\n"
          "\n"
@@ -107,7 +198,7 @@ std::string UsageText(const std::string& program) {
          "  --headless             run without window and tray (also when there is no\n"
          "                         display); SIGINT and SIGTERM end it, saving shares\n"
          "                         and settings\n"
-         "  --port N               listen on port N for this run instead of the\n"
+         "  -p, --port=N           listen on port N for this run instead of the\n"
          "                         configured one\n"
          "  --set-password         read a new access password from standard input\n"
          "                         (twice on a terminal) and store its hash; empty\n"
@@ -122,7 +213,7 @@ std::string UsageText(const std::string& program) {
          "    --name NAME            under NAME instead (refused when in use)\n"
          "    --full-control         clients may also upload, rename and delete\n"
          "  --remove-share NAME|FOLDER  stop sharing the share NAME, or FOLDER\n"
-         "  --help                 print this text and end\n"
+         "  -h, --help             print this text and end\n"
          "  --version              print the version and end\n"
          "\n"
          "Exit codes: 0 done, 1 a request was not carried out (the reason is printed),\n"

@@ -11,7 +11,9 @@
 namespace app {
 
 inline constexpr char kProgramName[] = "Ambrel FTP Server";
-inline constexpr char kProgramVersion[] = "1.30b";
+// The project's version (CMakeLists.txt), the same in the package, the
+// software-centre metadata and the manual page.
+extern const char kProgramVersion[];
 
 struct ProgramOptions {
   enum class Action { kRun, kHelp, kVersion, kSetPassword, kBadUsage };

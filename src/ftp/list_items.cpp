@@ -1,6 +1,7 @@
 #include "ftp/list_items.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <tuple>
 
@@ -10,14 +11,10 @@ namespace {
 constexpr int64_t kSecondsPerDay = 86400;
 
 // Day number of a date in the proleptic Gregorian calendar, day 0 being
-// 1 Jan 1970 (the era-based method, exact for every year).
+// 1 Jan 1970.
 constexpr int DaysFromCivil(int year, int month, int day) {
-  year -= month <= 2;
-  const int era = (year >= 0 ? year : year - 399) / 400;
-  const int year_of_era = year - era * 400;
-  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
+  const std::chrono::year_month_day date = std::chrono::year{year} / month / day;
+  return std::chrono::sys_days{date}.time_since_epoch().count();
 }
 
 constexpr int kDayZero = DaysFromCivil(1899, 12, 30);
@@ -30,16 +27,9 @@ struct DateTimeParts {
 };
 
 DateTimeParts CivilFromDays(int days) {
-  days += 719468;
-  const int era = (days >= 0 ? days : days - 146096) / 146097;
-  const int day_of_era = days - era * 146097;
-  const int year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const int day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const int shifted_month = (5 * day_of_year + 2) / 153;
-  const int month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
-  return {year_of_era + era * 400 + (month <= 2), month,
-          day_of_year - (153 * shifted_month + 2) / 5 + 1, 0, 0};
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())), 0, 0};
 }
 
 double ValueOf(int year, int month, int day, int64_t second_of_day) {
@@ -86,11 +76,9 @@ constexpr std::array<const char*, 12> kMonthNames = {
 
 // Recent: not before the same day of the month six calendar months ago.
 bool IsRecent(const DateTimeParts& date, const TCalendarDay& today) {
-  const bool same_year = today.Month >= 7;
-  const int cut_year = same_year ? today.Year : today.Year - 1;
-  const int cut_month = same_year ? today.Month - 6 : today.Month + 6;
+  const std::chrono::year_month cut = std::chrono::year{today.Year} / today.Month - std::chrono::months{6};
   return std::make_tuple(date.year, date.month, date.day) >=
-         std::make_tuple(cut_year, cut_month, today.Day);
+         std::make_tuple(static_cast<int>(cut.year()), static_cast<int>(static_cast<unsigned>(cut.month())), today.Day);
 }
 
 char TypeCharacter(EntryKind kind) {

@@ -97,6 +97,15 @@ void TFTPServer::Activate() {
   active_ = true;
 }
 
+std::vector<std::string> TFTPServer::ListeningAddresses() const {
+  std::vector<std::string> addresses;
+  for (const auto& listener : listeners_) {
+    const std::vector<std::string> served = listener->socket.ServedAddresses();
+    addresses.insert(addresses.end(), served.begin(), served.end());
+  }
+  return addresses;
+}
+
 void TFTPServer::Deactivate() {
   for (auto& l : listeners_) l->stop = true;
   for (auto& l : listeners_) {

@@ -172,6 +172,8 @@ class TFTPServer : public TFTPServerEvents {
   // outlive TerminateWaitTime).
   void SetActive(bool active);
   bool Active() const { return active_; }
+  // While active: every address the listeners serve ("[::]:21", "0.0.0.0:21").
+  std::vector<std::string> ListeningAddresses() const;
 
   std::size_t SessionCount() const;
   // Ends the session with this Id as a stop does (a running transfer is cut

@@ -309,6 +309,18 @@ Endpoint Socket::Local() const {
   return ToEndpoint(sa);
 }
 
+std::vector<std::string> Socket::ServedAddresses() const {
+  const Endpoint local = Local();
+  const std::string port = ":" + std::to_string(local.port);
+  if (!local.IsIPv6()) return {local.address + port};
+  std::vector<std::string> served{"[" + local.address + "]" + port};
+  int v6_only = 1;
+  socklen_t length = sizeof v6_only;
+  if (local.address == "::" && ::getsockopt(fd_.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &v6_only, &length) == 0 && !v6_only)
+    served.push_back("0.0.0.0" + port);
+  return served;
+}
+
 Endpoint Socket::Peer() const {
   SocketAddress sa;
   if (::getpeername(fd_.Get(), sa.get(), &sa.length) != 0) ThrowNetError("getpeername", errno);

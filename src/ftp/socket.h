@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/unique_fd.h"
 
@@ -86,6 +87,10 @@ class Socket {
 
   Endpoint Local() const;
   Endpoint Peer() const;
+  // The addresses a listener serves, as "address:port" ("[address]:port"
+  // for IPv6): a dual-stack socket on "::" serves IPv4 too, so both
+  // "[::]:port" and "0.0.0.0:port".
+  std::vector<std::string> ServedAddresses() const;
 
  private:
   bool Wait(short events, int timeout_ms) const;

@@ -88,7 +88,7 @@ int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& 
     ShowError(e);
     return 1;  // the settings file is not written
   }
-  std::printf("Ambrel FTP Server listening on 0.0.0.0:%u\n", window.ListeningPort());
+  std::printf("%s\n", window.StartMessage().c_str());
   std::fflush(stdout);
   if (tray.Available()) {
     ShowStartupBalloon(state, tray, window.MainAddress());

@@ -17,6 +17,9 @@ constexpr char kFolderName[] = "/ambrel-ftp-server/";
 // cmake/install.cmake puts the executable into <prefix>/lib/ambrel-ftp-server/
 // and the data into <prefix>/share/ambrel-ftp-server/.
 constexpr char kInstalledDataFromExecutable[] = "../../share/ambrel-ftp-server/";
+// and the help into <prefix>/share/doc/ambrel-ftp-server/.
+constexpr char kInstalledHelpFromExecutable[] = "../../share/doc/ambrel-ftp-server/";
+constexpr char kHelpFile[] = "AmbrelFTPserver.html";
 
 bool Exists(const std::string& path) {
   std::error_code ignored;
@@ -38,11 +41,19 @@ std::string DataFolder(const std::string& folder) {
   return Exists(installed + "lang") ? installed : folder;
 }
 
+// Beside the executable (a build) or installed; where there is none, the
+// place beside the executable is named.
+std::string HelpFile(const std::string& folder) {
+  const std::string installed =
+      std::filesystem::path(folder + kInstalledHelpFromExecutable + kHelpFile).lexically_normal().string();
+  return !Exists(folder + kHelpFile) && Exists(installed) ? installed : folder + kHelpFile;
+}
+
 }  // namespace
 
 DataLocations ChooseDataLocations(const std::string& executable_path) {
   const std::string folder = executable_path.substr(0, executable_path.rfind('/') + 1);
-  DataLocations locations{folder, folder, DataFolder(folder)};
+  DataLocations locations{folder, folder, DataFolder(folder), HelpFile(folder)};
   if (KeepsFilesBeside(executable_path, folder)) return locations;
   const std::string config = ConfigHome(), state = StateHome();
   if (config.empty() || state.empty()) return locations;

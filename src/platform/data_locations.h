@@ -5,7 +5,8 @@
 // system install) in the user's XDG folders: shares, settings and the
 // certificate in $XDG_CONFIG_HOME/ambrel-ftp-server/, the log in
 // $XDG_STATE_HOME/ambrel-ftp-server/. The language files and the help come
-// with the program: beside the executable, or in the installed data folder.
+// with the program: beside the executable, or in the installed data folder
+// (the help in the installed documentation folder, where Debian wants it).
 #include <string>
 
 namespace platform {
@@ -14,7 +15,8 @@ namespace platform {
 struct DataLocations {
   std::string settingsFolder;  // shares file, settings files, certificate
   std::string logFolder;       // the default log file
-  std::string dataFolder;      // "lang/" with the language files, and the help
+  std::string dataFolder;      // "lang/" with the language files
+  std::string helpFile;        // the help page (an HTML file)
 };
 
 // The folders for the executable at executable_path, by the rule above.

@@ -11,14 +11,7 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -27,8 +20,16 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// Only regular files: a folder cannot be read and a pipe could block forever.
-std::string ReadRegularFile(const std::string& path) {
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string ReadIniText(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return {};
   std::ifstream file(path, std::ios::binary);
@@ -37,10 +38,8 @@ std::string ReadRegularFile(const std::string& path) {
   return content.str();
 }
 
-}  // namespace
-
 IniFile::IniFile(const std::string& path) {
-  const std::string content = ReadRegularFile(path);
+  const std::string content = ReadIniText(path);
   std::string_view rest = content;
   // Editors on this platform often start UTF-8 files with a byte order mark.
   if (rest.starts_with(kUtf8Bom)) rest.remove_prefix(kUtf8Bom.size());
@@ -55,16 +54,16 @@ IniFile::IniFile(const std::string& path) {
 }
 
 void IniFile::ParseLine(std::string_view line, std::string& section) {
-  line = Trim(line);
+  line = TrimBlanks(line);
   if (line.starts_with('[')) {
-    section = FoldAscii(Trim(line.substr(1, line.find(']') - 1)));
+    section = FoldAscii(TrimBlanks(line.substr(1, line.find(']') - 1)));
     return;
   }
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return;
-  const std::string_view key = Trim(line.substr(0, equals));
+  const std::string_view key = TrimBlanks(line.substr(0, equals));
   if (key.empty()) return;
-  const std::string_view value = Unquote(Trim(line.substr(equals + 1)));
+  const std::string_view value = Unquote(TrimBlanks(line.substr(equals + 1)));
   values_.try_emplace({section, FoldAscii(key)}, CutToBytes(value, kMaxValueLength));
 }
 

@@ -11,6 +11,14 @@
 
 namespace platform {
 
+// text without the blanks (spaces, tabs) at either end, as names and values
+// are read.
+std::string_view TrimBlanks(std::string_view text);
+
+// The whole text of an INI file; "" when it is missing, unreadable or no
+// regular file (a folder cannot be read and a pipe could block forever).
+std::string ReadIniText(const std::string& path);
+
 class IniFile {
  public:
   static constexpr std::size_t kMaxValueLength = 2047;

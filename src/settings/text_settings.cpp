@@ -7,6 +7,7 @@
 #include "platform/data_locations.h"
 #include "platform/replace_file.h"
 #include "platform/ini_reader.h"
+#include "platform/ini_update.h"
 
 namespace settings {
 
@@ -30,7 +31,8 @@ NetworkSettings ReadNetwork(const platform::IniFile& file) {
 
 std::string NetworkSection(const NetworkSettings& network) {
   std::string text = std::string("[") + kNetwork + "]\n";
-  if (network.Port != 0) text += "Port=" + std::to_string(network.Port) + "\n";
+  // Empty until the first start settles the port.
+  text += "Port=" + (network.Port != 0 ? std::to_string(network.Port) : std::string()) + "\n";
   text += "PassivePorts=" + FormatPassiveRange(network.PassivePortFirst, network.PassivePortLast) + "\n";
   text += "ExternalAddress=" + network.ExternalAddress + "\n";
   return text;
@@ -106,11 +108,13 @@ TextSettings ReadTextSettings(const std::string& fileName) {
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
-  return platform::ReplaceFileContent(
-      fileName, NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" + DiscoverySection(settings) +
-                    "\n" + LimitsSection(settings.Limits) + ListingSection(settings) + "\n" +
-                    AccessSection(settings.Access),
-      platform::kOwnerOnly);
+  const std::string written = NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" +
+                              DiscoverySection(settings) + "\n" + LimitsSection(settings.Limits) +
+                              ListingSection(settings) + "\n" + AccessSection(settings.Access);
+  // What a person wrote into the file beside the program's values stays;
+  // the file is its owner's alone (it may hold the password hash).
+  return platform::ReplaceFileContent(fileName, platform::UpdateIniText(platform::ReadIniText(fileName), written),
+                                      platform::kOwnerOnly);
 }
 
 }  // namespace settings

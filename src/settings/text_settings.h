@@ -34,8 +34,10 @@ using GuardedTextSettings = Guarded<TextSettings>;
 std::string TextSettingsFileName();
 
 TextSettings ReadTextSettings(const std::string& fileName);
-// Saves the whole file, for its owner alone (it may hold the password
-// hash); false when it could not be stored (the old one stays).
+// Saves the program's values into the file, keeping comments and the
+// sections and keys it does not know where they are, for its owner alone
+// (it may hold the password hash); false when it could not be stored (the
+// old one stays).
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName);
 
 }  // namespace settings

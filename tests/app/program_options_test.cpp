@@ -54,6 +54,24 @@ TEST(ProgramOptions, ActionsAndArguments) {
       {{"--port", "21x"}, Action::kBadUsage, false, std::nullopt, {}},
       {{"--port", ""}, Action::kBadUsage, false, std::nullopt, {}},
       {{"-", "word"}, Action::kRun, false, std::nullopt, {}},  // a lone dash is no option; words are ignored
+      // The forms command-line users expect of a port option.
+      {{"--port=2121"}, Action::kRun, false, 2121, {}},
+      {{"-p", "21"}, Action::kRun, false, 21, {}},
+      {{"-p21", "--headless"}, Action::kRun, true, 21, {}},
+      {{"--po", "990"}, Action::kRun, false, 990, {}},  // an unambiguous abbreviation
+      {{"-p"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port="}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--port=-1"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--headless=1"}, Action::kBadUsage, false, std::nullopt, {}},
+      {{"--h"}, Action::kBadUsage, false, std::nullopt, {}},  // --help or --headless?
+      {{"--add-share="}, Action::kBadUsage, false, std::nullopt, {}},
+      // Options may follow the requests; after "--" nothing is an option.
+      {{"/ADD", "/srv", "--headless", "-p", "2121", "--add-share=/x", "--name=X"},
+       Action::kRun,
+       true,
+       2121,
+       {{Verb::kAdd, "/srv", {}, false}, {Verb::kAddShare, "/x", "X", false}}},
+      {{"--", "--headless", "/DELETE", "-p"}, Action::kRun, false, std::nullopt, {{Verb::kDelete, (std::filesystem::current_path() / "-p").string(), {}, false}}},
   };
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.argv);

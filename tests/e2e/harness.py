@@ -14,6 +14,15 @@ import unittest
 VD_READ, VD_FULLCONTROL, VD_HIDDEN, VD_DISABLED = 1, 2, 4, 8
 
 
+def project_version():
+    """The version the build was configured with (project() in CMakeLists.txt)."""
+    with open(os.path.join(os.environ["AMBREL_BUILD_DIR"], "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_PROJECT_VERSION:"):
+                return line.split("=", 1)[1].strip()
+    raise RuntimeError("no project version in the build's cache")
+
+
 def share_record(name, path, flags, added=None):
     added = added or datetime.datetime(2004, 8, 18, 11, 18, 12)
     day_of_week = (added.weekday() + 1) % 7  # Sunday is 0
@@ -72,6 +81,7 @@ class Program:
             line = self.process.stdout.readline()
         if "listening on" not in line:
             raise RuntimeError("program did not start: " + line + self.process.stderr.read())
+        self.start_line = line
         self.port = int(line.rsplit(":", 1)[1])
         return self
 

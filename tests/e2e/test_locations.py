@@ -1,6 +1,7 @@
 """Where the program keeps its files, installed: beside the executable when
 its files are there or the user may write there, else in the XDG folders;
-the language files and the help in the installed data folder."""
+the language files in the installed data folder, the help in the
+documentation folder."""
 
 import os
 import shutil
@@ -21,7 +22,9 @@ class FileLocations(unittest.TestCase):
         self.data = self.tree.path("usr", "share", "ambrel-ftp-server")
         os.makedirs(self.app)
         shutil.copytree(os.path.join(BUILD_BIN, "lang"), os.path.join(self.data, "lang"))
-        shutil.copy(os.path.join(BUILD_BIN, "AmbrelFTPserver.html"), self.data)
+        doc = self.tree.path("usr", "share", "doc", "ambrel-ftp-server")
+        os.makedirs(doc)
+        shutil.copy(os.path.join(BUILD_BIN, "AmbrelFTPserver.html"), doc)
         self.exe = os.path.join(self.app, "AmbrelFTPserver")
         shutil.copy(os.environ["AMBREL_BIN"], self.exe)
         self.music = self.tree.share_folder("music", {"a.mp3": b"la la la"})

@@ -32,6 +32,9 @@ class IPv6Clients(ProgramTest):
 
     def test_curl_over_ipv6_and_ipv4(self):
         port = self.program.port
+        # The start message names both families the one socket serves.
+        self.assertEqual(self.program.start_line,
+                         "Ambrel FTP Server listening on [::]:%d and 0.0.0.0:%d\n" % (port, port))
         for host in ("[::1]", "127.0.0.1"):
             result = self.curl("ftp://%s:%d/pub/f.txt" % (host, port))
             self.assertEqual(result.stdout, "over both families\n")

@@ -10,7 +10,7 @@ import tempfile
 import shutil
 import unittest
 
-from harness import Program, VD_READ, share_record
+from harness import Program, VD_READ, project_version, share_record
 
 
 def root_names(port):
@@ -161,7 +161,7 @@ class ProgramOptions(unittest.TestCase):
 
     def test_print_and_end_without_starting_anything(self):
         for args, code, stream, text in ((["--help"], 0, "stdout", "--headless"),
-                                         (["--version"], 0, "stdout", "Ambrel FTP Server 1.30b"),
+                                         (["--version"], 0, "stdout", "Ambrel FTP Server %s\n" % project_version()),
                                          (["--bogus"], 2, "stderr", "Unknown option: --bogus"),
                                          (["--port"], 2, "stderr", "Usage:"),
                                          (["/ADD"], 2, "stderr", "Usage:")):
@@ -170,6 +170,16 @@ class ProgramOptions(unittest.TestCase):
             self.assertIn(text, getattr(result, stream), args)
         self.assertFalse(os.path.exists(self.program.settings_file))
         self.assertFalse(os.path.exists(self.program.autostart_entry))
+
+    def test_each_form_of_the_port_option(self):
+        for form in (["--port=0"], ["-p", "0"], ["-p0"], ["--port", "0"]):
+            process = subprocess.Popen([self.program.exe, "--headless"] + form, env=self.program.env,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            line = process.stdout.readline()
+            process.send_signal(signal.SIGTERM)
+            _, stderr = process.communicate(timeout=30)
+            self.assertRegex(line, r"listening on .*:[1-9][0-9]*$", (form, stderr))
+            self.assertEqual(process.returncode, 0, form)
 
 
 class FreshStart(unittest.TestCase):

@@ -37,9 +37,24 @@ TEST(DataLocations, LanguagesAndHelpBesideTheExecutableOrInTheDataFolder) {
     if (c.lang_installed) fs::create_directories(scratch.Path("prefix/share/ambrel-ftp-server/lang"));
     const platform::DataLocations locations = platform::ChooseDataLocations(exe);
     EXPECT_EQ(locations.dataFolder, scratch.Path("prefix/") + c.data);
+    EXPECT_EQ(locations.helpFile, scratch.Path("prefix/lib/ambrel-ftp-server/AmbrelFTPserver.html"))
+        << "no help installed: the place beside the executable";
     // The folder is writable: the files stay beside the executable.
     EXPECT_EQ(locations.settingsFolder, scratch.Path("prefix/lib/ambrel-ftp-server/"));
     EXPECT_EQ(locations.logFolder, locations.settingsFolder);
+  }
+}
+
+TEST(DataLocations, HelpBesideTheExecutableOrInTheDocumentationFolder) {
+  for (const bool beside : {true, false}) {
+    ScratchFolder scratch;
+    const std::string exe = InstalledExecutable(scratch);
+    fs::create_directories(scratch.Path("prefix/share/doc/ambrel-ftp-server"));
+    std::ofstream(scratch.Path("prefix/share/doc/ambrel-ftp-server/AmbrelFTPserver.html")) << "";
+    if (beside) std::ofstream(scratch.Path("prefix/lib/ambrel-ftp-server/AmbrelFTPserver.html")) << "";
+    EXPECT_EQ(platform::ChooseDataLocations(exe).helpFile,
+              scratch.Path(beside ? "prefix/lib/ambrel-ftp-server/AmbrelFTPserver.html"
+                                  : "prefix/share/doc/ambrel-ftp-server/AmbrelFTPserver.html"));
   }
 }
 

@@ -67,6 +67,20 @@ TEST(TextSettingsFile, RoundTripsAndKeepsOtherFilesAlone) {
   EXPECT_FALSE(settings::WriteTextSettings(written, (dir / "missing" / "x.ini").string()));
 }
 
+TEST(TextSettingsFile, ASaveKeepsCommentsAndWhatTheProgramDoesNotKnow) {
+  TempFolder dir;
+  const std::string file = (dir / "AmbrelFTPserver.ini").string();
+  std::ofstream(file) << "; forwarded on the router\n[Network]\nPort=21\nNote=by hand\n\n[Newer]\nFeature=1\n";
+  settings::TextSettings written = settings::ReadTextSettings(file);
+  written.Network.Port = 2121;
+  ASSERT_TRUE(settings::WriteTextSettings(written, file));
+  std::ostringstream saved;
+  saved << std::ifstream(file).rdbuf();
+  EXPECT_EQ(saved.str().rfind("; forwarded on the router\n[Network]\nPort=2121\nNote=by hand\n", 0), 0u) << saved.str();
+  EXPECT_NE(saved.str().find("\n[Newer]\nFeature=1\n"), std::string::npos) << saved.str();
+  EXPECT_EQ(settings::ReadTextSettings(file).Network.Port, 2121);
+}
+
 TEST(TextSettingsFile, MissingOrDamagedValuesGiveDefaults) {
   TempFolder dir;
   const NetworkSettings none = settings::ReadTextSettings((dir / "none.ini").string()).Network;

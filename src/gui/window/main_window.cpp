@@ -25,7 +25,6 @@
 namespace gui {
 namespace {
 
-constexpr char kHelpFile[] = "AmbrelFTPserver.html";
 // Long enough to read where the server went instead of its port.
 constexpr int kFallbackBalloonMs = 10000;
 
@@ -302,7 +301,7 @@ void TfFTPServerMain::miStartSharedClick() {
 }
 
 void TfFTPServerMain::miHelpClick() {
-  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::Locations().dataFolder + kHelpFile)));
+  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::Locations().helpFile)));
 }
 
 void TfFTPServerMain::miExitClick() {
