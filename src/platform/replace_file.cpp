@@ -117,6 +117,12 @@ void RemoveAbandonedSaves(const std::string& path) {
   }
 }
 
+bool RestrictToOwner(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return (st.st_mode & 077) == 0 || ::chmod(path.c_str(), st.st_mode & 07700) == 0;
+}
+
 bool ReplaceFileContent(const std::string& path, std::string_view data, unsigned mode) {
   try {
     WriteFileAtomic(path, data, mode);

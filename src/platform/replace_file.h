@@ -24,6 +24,11 @@ void WriteFileAtomic(const std::string& path, std::string_view data, unsigned mo
 // takes, so a save running in another process keeps its own.
 void RemoveAbandonedSaves(const std::string& path);
 
+// Takes every right of group and others from an existing file that is about
+// to hold a secret, so that the save, which keeps the mode, keeps it private.
+// False when the mode could not be changed; a missing file is fine.
+bool RestrictToOwner(const std::string& path);
+
 // As WriteFileAtomic, with false instead of the exception.
 bool ReplaceFileContent(const std::string& path, std::string_view data, unsigned mode = 0644);
 

@@ -111,8 +111,9 @@ bool WriteTextSettings(const TextSettings& settings, const std::string& fileName
   const std::string written = NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" +
                               DiscoverySection(settings) + "\n" + LimitsSection(settings.Limits) +
                               ListingSection(settings) + "\n" + AccessSection(settings.Access);
-  // What a person wrote into the file beside the program's values stays;
-  // the file is its owner's alone (it may hold the password hash).
+  // The password hash is for the owner's eyes alone, whatever mode the file had.
+  if (!settings.Access.PasswordHash.empty() && !platform::RestrictToOwner(fileName)) return false;
+  // What a person wrote into the file beside the program's values stays.
   return platform::ReplaceFileContent(fileName, platform::UpdateIniText(platform::ReadIniText(fileName), written),
                                       platform::kOwnerOnly);
 }

@@ -2,6 +2,7 @@
 // person types is taken or refused with a message, what the file holds is
 // read back, and a damaged file gives defaults, not a failed start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,19 @@ TEST(TextSettingsFile, ASaveKeepsCommentsAndWhatTheProgramDoesNotKnow) {
   EXPECT_EQ(saved.str().rfind("; forwarded on the router\n[Network]\nPort=2121\nNote=by hand\n", 0), 0u) << saved.str();
   EXPECT_NE(saved.str().find("\n[Newer]\nFeature=1\n"), std::string::npos) << saved.str();
   EXPECT_EQ(settings::ReadTextSettings(file).Network.Port, 2121);
+}
+
+TEST(TextSettingsFile, APasswordHashMakesTheFileTheOwnersAlone) {
+  TempFolder dir;
+  const std::string file = (dir / "AmbrelFTPserver.ini").string();
+  std::ofstream(file) << "[Network]\nPort=21\n";
+  ::chmod(file.c_str(), 0664);
+  settings::TextSettings written = settings::ReadTextSettings(file);
+  ASSERT_TRUE(settings::WriteTextSettings(written, file));
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0664)) << "no secret: the mode stays";
+  written.Access.PasswordHash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaA";
+  ASSERT_TRUE(settings::WriteTextSettings(written, file));
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600));
 }
 
 TEST(TextSettingsFile, MissingOrDamagedValuesGiveDefaults) {
