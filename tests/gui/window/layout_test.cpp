@@ -33,7 +33,9 @@ QSize Needed(const QWidget& control) {
   const auto* button = qobject_cast<const QPushButton*>(&control);
   if (!button) return control.minimumSizeHint();
   const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-  return {button->fontMetrics().horizontalAdvance(button->text()) + icon + 4, button->fontMetrics().height()};
+  // The mnemonic's '&' is not drawn, so it takes no room.
+  const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+  return {text.width() + icon + 4, text.height()};
 }
 
 // Every visible label, button and box of top has the room its text asks for.
