@@ -118,4 +118,21 @@
   X(Menu, msgTrayNews, "Subscribe to news")                                              \
   X(Menu, msgTrayComments, "Send comments")                                              \
   X(Menu, msgTrayExit, "Exit")                                                         \
-  X(Menu, msgTrayCopyAddress, "Copy address")
+  X(Menu, msgTrayCopyAddress, "Copy address") \
+  X(Usage, msgUsage, "Usage:") \
+  X(Usage, msgUsageFolder, "FOLDER") \
+  X(Usage, msgUsageNameWord, "NAME") \
+  X(Usage, msgUsageAbout, "Shares folders over FTP. Only one copy runs at a time; a later start hands its requests over to the running copy (which alone changes the shares), or opens its window. With no copy running, a request is carried out at once; the share verbs then end, /ADD goes on to run the server.") \
+  X(Usage, msgUsageHeadless, "run without window and tray (also when there is no display); SIGINT and SIGTERM end it, saving shares and settings") \
+  X(Usage, msgUsagePort, "listen on port N for this run instead of the configured one") \
+  X(Usage, msgUsageSetPassword, "read a new access password from standard input (twice on a terminal) and store its hash; empty removes it. A running copy takes it over") \
+  X(Usage, msgUsageAdd, "share FOLDER: the running copy asks for its name in its window; headless it takes the folder's name (or \"NAME (2)\" when that is in use), read only") \
+  X(Usage, msgUsageDelete, "stop sharing FOLDER") \
+  X(Usage, msgUsageListShares, "print the shares: name, folder and rights, one a line") \
+  X(Usage, msgUsageAddShare, "share FOLDER without asking, read only, under the folder's name (numbered when in use); after it:") \
+  X(Usage, msgUsageName, "under NAME instead (refused when in use)") \
+  X(Usage, msgUsageFullControl, "clients may also upload, rename and delete") \
+  X(Usage, msgUsageRemoveShare, "stop sharing the share NAME, or FOLDER") \
+  X(Usage, msgUsageHelp, "print this text and end") \
+  X(Usage, msgUsageVersion, "print the version and end") \
+  X(Usage, msgUsageExitCodes, "Exit codes: 0 done, 1 a request was not carried out (the reason is printed), 2 wrong usage.")

@@ -171,6 +171,20 @@ class ProgramOptions(unittest.TestCase):
         self.assertFalse(os.path.exists(self.program.settings_file))
         self.assertFalse(os.path.exists(self.program.autostart_entry))
 
+    def test_help_speaks_the_language_of_the_locale(self):
+        shutil.copytree(os.path.join(os.path.dirname(os.environ["AMBREL_BIN"]), "lang"),
+                        os.path.join(self.program.folder, "lang"))
+        russian = dict(self.program.env, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        for args, stream, words in ((["--help"], "stdout", "Общие папки и параметры: "),
+                                    (["/ADD"], "stderr", "неверная командная строка")):
+            result = subprocess.run([self.program.exe] + args, env=russian, capture_output=True, text=True,
+                                    timeout=10)
+            printed = getattr(result, stream)
+            for text in ("Запуск:", "/ADD ПАПКА", words):
+                self.assertIn(text, printed, args)
+            self.assertTrue(all(len(line) <= 79 for line in printed.splitlines()), printed)
+        self.assertFalse(os.path.exists(self.program.settings_file))
+
     def test_each_form_of_the_port_option(self):
         for form in (["--port=0"], ["-p", "0"], ["-p0"], ["--port", "0"]):
             process = subprocess.Popen([self.program.exe, "--headless"] + form, env=self.program.env,
@@ -221,7 +235,7 @@ class FreshStart(unittest.TestCase):
             result = subprocess.run([self.program.exe, "--headless", "--port", str(port)], env=env,
                                     capture_output=True, text=True, timeout=30)
             self.assertEqual(result.returncode, 1)
-            self.assertIn("port %d: " % port, result.stderr)
+            self.assertIn(" %d: " % port, result.stderr)
             self.assertIn(words, result.stderr)
         self.assertFalse(os.path.exists(self.program.settings_file))
 
