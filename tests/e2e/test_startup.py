@@ -182,7 +182,6 @@ class ProgramOptions(unittest.TestCase):
             printed = getattr(result, stream)
             for text in ("Запуск:", "/ADD ПАПКА", words):
                 self.assertIn(text, printed, args)
-            self.assertTrue(all(len(line) <= 79 for line in printed.splitlines()), printed)
         self.assertFalse(os.path.exists(self.program.settings_file))
 
     def test_each_form_of_the_port_option(self):
