@@ -15,6 +15,7 @@
   X(Main, msgUserName, "Username")                                                       \
   X(Main, msgUserIP, "IP")                                                               \
   X(Main, msgStartupBaloon, "Ambrel FTP Server")                                         \
+  X(Main, msgStartupNoTray, "Ambrel FTP Server is running. Closing this window minimises it; \"Exit\" ends the program.")\
   X(Main, msgStartupAutostart, "It also starts whenever you log in; to stop that, clear \"Start when I log in\" under Options.")\
   X(Main, msgCannotListen, "The FTP server could not listen on port")                  \
   X(Main, msgPortInUse, "the port is already in use by another program (address already in use).")\

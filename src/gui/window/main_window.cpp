@@ -235,7 +235,9 @@ QString TfFTPServerMain::StartAtLaunch() {
 
 void TfFTPServerMain::ShowFirstStartNote() {
   if (!state_.config.Get().StartupBaloon || !FTPServer.Active()) return;
-  std::string note = texts::Text(texts::TextKey::msgStartupBaloon) + "\n" + MainAddress().toStdString();
+  // Without a tray there is no icon to right-click.
+  const texts::TextKey running = withoutTray_ ? texts::TextKey::msgStartupNoTray : texts::TextKey::msgStartupBaloon;
+  std::string note = texts::Text(running) + "\n" + MainAddress().toStdString();
   if (StartsWithSession()) note += "\n" + texts::Text(texts::TextKey::msgStartupAutostart);
   if (withoutTray_)
     TheDesktop().Inform(this, QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(note));
