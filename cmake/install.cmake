@@ -2,7 +2,7 @@
 # and for the Debian package (cmake/package.cmake):
 #   lib/ambrel-ftp-server/AmbrelFTPserver   the executable (bin/ links to it)
 #   share/ambrel-ftp-server/                 language files ("lang/")
-#   share/doc/ambrel-ftp-server/             the help, copyright and changelog
+#   share/doc/ambrel-ftp-server/             the helps, README, copyright, changelog
 #   share/doc-base/ (prefix /usr only)       the help's registration
 #   share/man/man1/                          the manual page
 #   share/applications/, share/icons/        menu entry, icon
@@ -34,7 +34,9 @@ install(CODE [[
   endif()
 ]])
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/lang DESTINATION ${AMBREL_DATA_DIR} FILES_MATCHING PATTERN "*.lng")
-install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/AmbrelFTPserver.html ${PROJECT_SOURCE_DIR}/resources/package/copyright
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/AmbrelFTPserver.html ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/AmbrelFTPserver.ru.html
+              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help.css ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/README.md
+              ${PROJECT_SOURCE_DIR}/resources/package/copyright
               ${AMBREL_DOCUMENTS_DIR}/changelog.gz
         DESTINATION ${AMBREL_DOC_DIR})
 install(FILES ${AMBREL_DOCUMENTS_DIR}/AmbrelFTPserver.1.gz DESTINATION share/man/man1)

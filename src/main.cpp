@@ -11,6 +11,8 @@
 #include "app/headless.h"
 #include "app/program_options.h"
 #include "app/set_password.h"
+#include "app/startup.h"
+#include "app/usage_text.h"
 #include "gui/windowed.h"
 
 namespace {
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   app::ProgramOptions options = app::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {
     case Action::kHelp:
+      app::ApplySavedLanguage();
       std::printf("%s\n%s", app::UsageText(argv[0]).c_str(), app::FileLocationsText().c_str());
       return 0;
     case Action::kVersion:
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     case Action::kSetPassword:
       return app::SetPasswordFromInput();
     case Action::kBadUsage:
+      app::ApplySavedLanguage();
       std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::UsageText(argv[0]).c_str());
       return 2;
     case Action::kRun:

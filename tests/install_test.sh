@@ -17,7 +17,9 @@ exe="$prefix/lib/ambrel-ftp-server/AmbrelFTPserver"
 data="$prefix/share/ambrel-ftp-server"
 test -x "$exe"
 for file in lang/english.lng lang/russian.lng; do test -f "$data/$file"; done
-test -f "$prefix/share/doc/ambrel-ftp-server/AmbrelFTPserver.html"
+for file in AmbrelFTPserver.html AmbrelFTPserver.ru.html help.css README.md; do
+  test -f "$prefix/share/doc/ambrel-ftp-server/$file"
+done
 test -f "$prefix/share/man/man1/AmbrelFTPserver.1.gz"
 test -f "$prefix/share/icons/hicolor/scalable/apps/ambrel-ftp-server.svg"
 test "$(readlink -f "$prefix/bin/AmbrelFTPserver")" = "$exe"

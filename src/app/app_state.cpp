@@ -19,15 +19,18 @@ void AppState::Load() {
     table.Sort(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
   });
   settings::FTPServerConfig record;
-  if (!settings::ReadConfig(record, configFile) && desktop && record.LoadAtWindowsStartup) {
-    const std::string executable = platform::ExecutablePath();
-    if (!executable.empty()) platform::WriteAutostartEntry(executable);
-  }
+  firstStart = !settings::ReadConfig(record, configFile);
   textSettings.Set(settings::ReadTextSettings(textSettingsFile));
   // The text file is the one a person edits: what it says wins.
   if (const std::optional<bool> hidden = textSettings.Get().ShowHiddenFiles) record.ShowHiddenFiles = *hidden;
   config.Set(record);
   log.SetMaxSize(textSettings.Get().Limits.LogMaxSize);
+}
+
+void AppState::StartWithSessionOnFirstStart() const {
+  if (!firstStart || !desktop || !config.Get().LoadAtWindowsStartup) return;
+  const std::string executable = platform::ExecutablePath();
+  if (!executable.empty()) platform::WriteAutostartEntry(executable);
 }
 
 void AppState::SaveShares() const {

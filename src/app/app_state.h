@@ -22,12 +22,18 @@ struct AppState {
   std::string sharesFile;        // the settings folder + "anonymous.shr"
   std::string configFile;        // the settings folder + the executable's name with ".cfg"
   std::string textSettingsFile;  // the settings folder + the executable's name with ".ini"
-  // A desktop session: a first start (no settings file) also writes the
-  // autostart entry. A headless server has no session to start with.
+  // A desktop session, which a first start joins (see below). A headless
+  // server has no session to start with.
   bool desktop = true;
+  // Load found no settings file.
+  bool firstStart = false;
 
   // Loads the shares file, sorted by date added, and the settings files.
   void Load();
+  // The first start of the copy that runs on a desktop writes the autostart
+  // entry, as the default settings ask; a copy that only hands its command
+  // line over leaves the session alone.
+  void StartWithSessionOnFirstStart() const;
   // Saves the share table to the shares file; a failure is reported.
   void SaveShares() const;
   // The same, but a failure is returned (the file and the system's reason)

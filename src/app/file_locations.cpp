@@ -8,9 +8,7 @@ namespace app {
 namespace {
 
 std::string Line(texts::TextKey label, const std::string& folder) {
-  std::string text = texts::Text(label);
-  if (text.empty()) text = texts::KeyInfo(label).builtIn;
-  return text + ": " + folder + "\n";
+  return texts::Text(label) + ": " + folder + "\n";
 }
 
 }  // namespace

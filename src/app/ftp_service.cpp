@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "app/listen_error.h"
 #include "ftp/errors.h"
 #include "platform/open_file_limit.h"
 #include "app/access_policy.h"
@@ -40,9 +41,15 @@ FtpService::FtpService(AppState& state, binding::Events& events, std::optional<u
   handlers_.Attach(server_);
 }
 
-void FtpService::Listen(uint16_t port) {
-  server_.Bindings = {{"", port}};
-  server_.SetActive(true);
+void FtpService::Listen(std::optional<uint16_t> port) {
+  if (port) server_.Bindings = {{"", *port}};
+  const uint16_t tried = Port();
+  try {
+    server_.SetActive(true);
+  } catch (const ftp::NetError& e) {
+    // The engine's words name neither the port nor the user's language.
+    throw ftp::NetError(ListenErrorText(tried, e.ErrorNumber()), e.ErrorNumber());
+  }
 }
 
 void FtpService::StartServer() {
@@ -56,7 +63,7 @@ void FtpService::StartServer() {
   fallback_notice_.clear();
   server_.MaxConnections = SessionCap(platform::RaiseOpenFileLimit());
   if (port_override_) {
-    server_.SetActive(true);  // a restart keeps the port it was given
+    Listen(std::nullopt);  // a restart keeps the port it was given
   } else {
     const uint16_t port = network.Port != 0 ? network.Port : settings::kStandardPort;
     try {

@@ -21,7 +21,8 @@ class FtpService {
   FtpService(AppState& state, binding::Events& events, std::optional<uint16_t> port_override = std::nullopt);
 
   // Listens on the configured port with the network settings as they are
-  // now. Throws the engine's error (e.g. the port is in use); the server
+  // now. Throws a NetError that names the port and the kind of error in
+  // the user's language (e.g. the port is in use); the server
   // then stays stopped. A configured port that the system refuses as
   // privileged gives way to the fallback port once (see FallbackNotice);
   // on the first start the port that worked becomes the setting. A running
@@ -47,7 +48,8 @@ class FtpService {
   const std::string& TlsFingerprint() const { return tls_fingerprint_; }
 
  private:
-  void Listen(uint16_t port);
+  // On port, or where the last start listened when none is given.
+  void Listen(std::optional<uint16_t> port);
 
   settings::GuardedTextSettings& textSettings_;
   const std::optional<uint16_t> port_override_;

@@ -185,39 +185,4 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
   return options;
 }
 
-std::string UsageText(const std::string& program) {
-  return "Usage: " + program + " [--headless] [--port=N] [--set-password] [/ADD FOLDER] [/DELETE FOLDER]\n"
-         "       " + program + " [--list-shares] [--add-share FOLDER [--name NAME] [--full-control]]\n"
-         "       " + std::string(program.size(), ' ') + " [--remove-share NAME|FOLDER]\n"
-         "\n"
-         "Shares folders over FTP. Only one copy runs at a time; a later start hands\n"
-         "its requests over to the running copy (which alone changes the shares), or\n"
-         "opens its window. With no copy running, a request is carried out at once;\n"
-         "the share verbs then end, /ADD goes on to run the server.\n"
-         "\n"
-         "  --headless             run without window and tray (also when there is no\n"
-         "                         display); SIGINT and SIGTERM end it, saving shares\n"
-         "                         and settings\n"
-         "  -p, --port=N           listen on port N for this run instead of the\n"
-         "                         configured one\n"
-         "  --set-password         read a new access password from standard input\n"
-         "                         (twice on a terminal) and store its hash; empty\n"
-         "                         removes it. A running copy takes it over\n"
-         "  /ADD FOLDER            share FOLDER: the running copy asks for its name in\n"
-         "                         its window; headless it takes the folder's name (or\n"
-         "                         \"NAME (2)\" when that is in use), read only\n"
-         "  /DELETE FOLDER         stop sharing FOLDER\n"
-         "  --list-shares          print the shares: name, folder and rights, one a line\n"
-         "  --add-share FOLDER     share FOLDER without asking, read only, under the\n"
-         "                         folder's name (numbered when in use); after it:\n"
-         "    --name NAME            under NAME instead (refused when in use)\n"
-         "    --full-control         clients may also upload, rename and delete\n"
-         "  --remove-share NAME|FOLDER  stop sharing the share NAME, or FOLDER\n"
-         "  -h, --help             print this text and end\n"
-         "  --version              print the version and end\n"
-         "\n"
-         "Exit codes: 0 done, 1 a request was not carried out (the reason is printed),\n"
-         "2 wrong usage.\n";
-}
-
 }  // namespace app

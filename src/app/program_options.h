@@ -31,7 +31,4 @@ struct ProgramOptions {
 // words are ignored. Folders are normalised against the working folder.
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv);
 
-// The usage text that --help prints, ending with a line feed.
-std::string UsageText(const std::string& program);
-
 }  // namespace app

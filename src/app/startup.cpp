@@ -34,10 +34,10 @@ void PrintAnswer(const platform::InstanceAnswer& answer) {
 
 namespace {
 
-void ChooseLanguage(const AppState& state) {
+void ChooseLanguage(const settings::FTPServerConfig& config) {
   texts::LanguageList& languages = texts::Languages();
   languages = texts::FindLanguages(platform::Locations().dataFolder);
-  languages.LangIndex = texts::MatchLanguage(languages, settings::FieldText(state.config.Get().Language));
+  languages.LangIndex = texts::MatchLanguage(languages, settings::FieldText(config.Language));
   texts::ApplyLanguage(languages.LangFiles[languages.LangIndex]);
 }
 
@@ -104,10 +104,17 @@ StartupOutcome StartUp(AppState& state, const std::vector<ShareRequest>& request
   // its requests and becomes the running copy; the others hand over to it.
   outcome.sharesLock = std::make_unique<platform::InstanceLock>(kSharesFileLockName, platform::LockWait::Yes);
   state.Load();
-  ChooseLanguage(state);
+  ChooseLanguage(state.config.Get());
   outcome.run = CarryOut(state, requests, add_share, outcome.exitCode);
   state.SaveShares();
+  if (outcome.run) state.StartWithSessionOnFirstStart();
   return outcome;
+}
+
+void ApplySavedLanguage() {
+  settings::FTPServerConfig config;
+  settings::ReadConfig(config, settings::ConfigFileName());  // the locale's language before a first start
+  ChooseLanguage(config);
 }
 
 }  // namespace app

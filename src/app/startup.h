@@ -46,4 +46,8 @@ StartupOutcome StartUp(AppState& state, const std::vector<ShareRequest>& request
 // when it succeeded, else on standard error.
 void PrintAnswer(const platform::InstanceAnswer& answer);
 
+// Takes the interface language from the saved settings, or from the locale
+// when there are none, writing nothing: for texts printed before a start.
+void ApplySavedLanguage();
+
 }  // namespace app

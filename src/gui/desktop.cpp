@@ -1,8 +1,11 @@
 #include "gui/desktop.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include "gui/qt_text.h"
 
 namespace gui {
 namespace {
@@ -12,8 +15,15 @@ void ShowWarning(QWidget* owner, const QString& caption, const QString& text) {
   box.exec();
 }
 
-QString ChooseExistingFolder(QWidget* owner, const QString& title) {
-  return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+void ShowNote(QWidget* owner, const QString& caption, const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
+QString ChooseExistingFolder(QWidget* owner, const QString& title, const QString& start) {
+  return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
 }
 
 QString ChooseFileToWrite(QWidget* owner, const SaveFileRequest& request) {
@@ -32,9 +42,15 @@ QString ChooseFileToWrite(QWidget* owner, const SaveFileRequest& request) {
 }  // namespace
 
 Desktop& TheDesktop() {
-  static Desktop desktop{ShowWarning, ChooseExistingFolder, ChooseFileToWrite,
-                         [](const QUrl& target) { QDesktopServices::openUrl(target); }};
+  static Desktop desktop{ShowWarning, ShowNote, ChooseExistingFolder, ChooseFileToWrite,
+                         [](const QUrl& target) { return QDesktopServices::openUrl(target); }};
   return desktop;
+}
+
+void OpenFile(QWidget* owner, const QString& path) {
+  if (TheDesktop().Open(QUrl::fromLocalFile(path))) return;
+  TheDesktop().Warning(owner, QText(texts::TextKey::msgExclamation),
+                       QText(texts::TextKey::msgNoOpener) + "\n" + QDir::toNativeSeparators(path));
 }
 
 }  // namespace gui

@@ -32,13 +32,6 @@ platform::InstanceAnswer AddShareWithDialog(app::AppState& state, const std::str
   return {1, "Not shared: the share dialog for " + folder + " was cancelled."};
 }
 
-// Says that the server runs, and where clients find it.
-void ShowStartupBalloon(app::AppState& state, TrayIcon& tray, const QString& address) {
-  if (!state.config.Get().StartupBaloon) return;
-  tray.ShowBalloon(5000, texts::Text(texts::TextKey::msgStartupBaloon) + "\n" + address.toStdString());
-  state.config.Update([](settings::FTPServerConfig& c) { c.StartupBaloon = 0; });
-}
-
 // An error that ends the program, on standard error and in a box.
 void ShowError(const std::exception& e) {
   std::fprintf(stderr, "%s\n", e.what());
@@ -82,22 +75,18 @@ int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& 
   QObject::connect(&window, &gui::TfFTPServerMain::ServerStateChanged,
                    [&tray](ServerState now, const QString& address) { tray.SetState(now, address); });
   tray.AddTrayIcon(&window, window.TrayMenu, TrayStateIcon(ServerState::kStopped));
-  try {
-    window.StartServer();
-  } catch (const std::exception& e) {
-    ShowError(e);
-    return 1;  // the settings file is not written
-  }
-  std::printf("%s\n", window.StartMessage().c_str());
-  std::fflush(stdout);
-  if (tray.Available()) {
-    ShowStartupBalloon(state, tray, window.MainAddress());
-  } else {
-    // No notification area (e.g. a desktop without tray support): the
-    // window is the only way to see and end the program. The first-start
-    // balloon waits for a start with a tray, where it can be seen.
-    window.SetWithoutTray(true);
-    window.miOptionsClick();
+  tray.SetState(ServerState::kStopped, {});
+  // No notification area (e.g. a desktop without tray support): the window
+  // is the only way to see and end the program.
+  window.SetWithoutTray(!tray.Available());
+  const QString refusal = window.StartAtLaunch();
+  if (refusal.isEmpty()) {
+    std::printf("%s\n", window.StartMessage().c_str());
+    std::fflush(stdout);
+    if (!tray.Available()) window.miOptionsClick();
+    window.ShowFirstStartNote();
+  } else {  // the window is open on the port to change
+    std::fprintf(stderr, "%s\n", refusal.toLocal8Bit().constData());
   }
   QSocketNotifier end_notifier(end_signals.Fd(), QSocketNotifier::Read);
   QObject::connect(&end_notifier, &QSocketNotifier::activated, [&end_signals, &window] {

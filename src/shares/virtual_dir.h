@@ -16,7 +16,7 @@ namespace shares {
 inline constexpr uint32_t VD_MAX_SHARES = 1024;
 
 // Sort columns (the shares page's column index plus one) and directions.
-enum : int { VD_SORT_NONE = 0, VD_SORT_ADDED = 1, VD_SORT_NAME = 2, VD_SORT_PATH = 3 };
+enum : int { VD_SORT_NONE = 0, VD_SORT_ADDED = 1, VD_SORT_NAME = 2, VD_SORT_PATH = 3, VD_SORT_RIGHTS = 4 };
 enum : int { VD_ASCENDING = 0, VD_DESCENDING = 1 };
 
 class VirtualDIR {

@@ -12,6 +12,7 @@ int VirtualDIR::CompareShares(int column, uint32_t a, uint32_t b) const {
     case VD_SORT_ADDED: return CompareInstants(x.added, y.added);
     case VD_SORT_NAME: return platform::CompareNoCase(x.name, y.name);
     case VD_SORT_PATH: return platform::CompareNoCase(x.path, y.path);
+    case VD_SORT_RIGHTS: return int(x.flags & VD_FULLCONTROL) - int(y.flags & VD_FULLCONTROL);  // read only first
     default: return 0;
   }
 }

@@ -15,6 +15,14 @@
   X(Main, msgUserName, "Username")                                                       \
   X(Main, msgUserIP, "IP")                                                               \
   X(Main, msgStartupBaloon, "Ambrel FTP Server")                                         \
+  X(Main, msgStartupNoTray, "Ambrel FTP Server is running. Closing this window minimises it; \"Exit\" ends the program.")\
+  X(Main, msgStartupAutostart, "It also starts whenever you log in; to stop that, clear \"Start when I log in\" under Options.")\
+  X(Main, msgCannotListen, "The FTP server could not listen on port")                  \
+  X(Main, msgPortInUse, "the port is already in use by another program (address already in use).")\
+  X(Main, msgPortPrivileged, "ports below 1024 need root or the CAP_NET_BIND_SERVICE capability (permission denied).")\
+  X(Main, msgNoOpener, "No program is installed to open this file:")\
+  X(Main, msgShareNameTaken, "Another share already has this name.")\
+  X(Main, msgTipStopped, "The FTP server is stopped.")\
   X(Main, msgBadShareName, "A share name may not be blank, \".\" or \"..\", hold \"/\", or begin or end with a space!")\
   X(Form, msgOK, "OK")                                                                   \
   X(Form, msgCancel, "Cancel")                                                           \
@@ -31,6 +39,9 @@
   X(Form, msgColumnDate, "Date")                                                         \
   X(Form, msgColumnName, "Name")                                                         \
   X(Form, msgColumnPath, "Path")                                                         \
+  X(Form, msgColumnRights, "Rights")\
+  X(Form, msgRightsRead, "Read only")\
+  X(Form, msgRightsFull, "Full control")\
   X(Form, msgButtonAdd, "Add")                                                           \
   X(Form, msgButtonChange, "Change")                                                     \
   X(Form, msgButtonDelete, "Delete")                                                     \
@@ -41,6 +52,7 @@
   X(Form, msgShowConnectBaloon, "Show new connections")                                  \
   X(Form, msgDeleteNotExistsShare, "Delete share if folder not exists")                  \
   X(Form, msgShowHiddenFiles, "Show hidden files (names beginning with a dot) in listings") \
+  X(Form, msgLanguageLabel, "Language")                                                  \
   X(Form, msgLogging, "Logging")                                                         \
   X(Form, msgLoggingToFile, "Save to file")                                              \
   X(Form, msgShowLog, "Show")                                                            \
@@ -66,6 +78,7 @@
   X(Form, msgExternalAddress, "External address")                                        \
   X(Form, msgExternalAddressNone, "the router's public address or host name, if any")   \
   X(Form, msgNetworkTakesEffect, "Changes take effect at the next start of the server (Stop, then Start).")\
+  X(Form, msgChangePort, "Enter a free port under Network and press OK, then start the server.")\
   X(Form, msgBadPort, "The port must be blank (21, or 2121 where 21 is not allowed) or a number from 1 to 65535.")\
   X(Form, msgBadPassivePorts, "The passive ports must be blank (any port), one port, or a range such as 50000-50100, lower port first, of ports from 1 to 65535.")\
   X(Form, msgBadExternalAddress, "The external address must be blank, an IPv4 address such as 203.0.113.5, or a host name such as ftp.example.org.")\
@@ -101,8 +114,26 @@
   X(Menu, msgTrayStartFTPServer, "Start FTP server")                                     \
   X(Menu, msgTrayAbout, "About")                                                         \
   X(Menu, msgTrayHelp, "Help")                                                           \
+  X(Menu, msgHelpFile, "AmbrelFTPserver.html")\
   X(Menu, msgTrayWebSite, "Home page")                                                   \
   X(Menu, msgTrayNews, "Subscribe to news")                                              \
   X(Menu, msgTrayComments, "Send comments")                                              \
   X(Menu, msgTrayExit, "Exit")                                                         \
-  X(Menu, msgTrayCopyAddress, "Copy address")
+  X(Menu, msgTrayCopyAddress, "Copy address") \
+  X(Usage, msgUsage, "Usage:") \
+  X(Usage, msgUsageFolder, "FOLDER") \
+  X(Usage, msgUsageNameWord, "NAME") \
+  X(Usage, msgUsageAbout, "Shares folders over FTP. Only one copy runs at a time; a later start hands its requests over to the running copy (which alone changes the shares), or opens its window. With no copy running, a request is carried out at once; the share verbs then end, /ADD goes on to run the server.") \
+  X(Usage, msgUsageHeadless, "run without window and tray (also when there is no display); SIGINT and SIGTERM end it, saving shares and settings") \
+  X(Usage, msgUsagePort, "listen on port N for this run instead of the configured one") \
+  X(Usage, msgUsageSetPassword, "read a new access password from standard input (twice on a terminal) and store its hash; empty removes it. A running copy takes it over") \
+  X(Usage, msgUsageAdd, "share FOLDER: the running copy asks for its name in its window; headless it takes the folder's name (or \"NAME (2)\" when that is in use), read only") \
+  X(Usage, msgUsageDelete, "stop sharing FOLDER") \
+  X(Usage, msgUsageListShares, "print the shares: name, folder and rights, one a line") \
+  X(Usage, msgUsageAddShare, "share FOLDER without asking, read only, under the folder's name (numbered when in use); after it:") \
+  X(Usage, msgUsageName, "under NAME instead (refused when in use)") \
+  X(Usage, msgUsageFullControl, "clients may also upload, rename and delete") \
+  X(Usage, msgUsageRemoveShare, "stop sharing the share NAME, or FOLDER") \
+  X(Usage, msgUsageHelp, "print this text and end") \
+  X(Usage, msgUsageVersion, "print the version and end") \
+  X(Usage, msgUsageExitCodes, "Exit codes: 0 done, 1 a request was not carried out (the reason is printed), 2 wrong usage.")

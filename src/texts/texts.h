@@ -36,10 +36,12 @@ class TextTable {
   // file or a missing key gives the built-in texts.
   void Apply(const std::string& path);
   std::string Get(TextKey key) const;
+  // Built-in texts until a language is applied: --help runs before any.
+  TextTable() { Apply(""); }
 
  private:
   mutable std::shared_mutex mutex_;
-  std::array<std::string, kTextKeyCount> texts_;  // empty until the first Apply
+  std::array<std::string, kTextKeyCount> texts_;
 };
 
 // The program's one text table.

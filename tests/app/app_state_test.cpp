@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(AppStateLoad, OnlyADesktopFirstStartWritesTheAutostartEntry) {
+TEST(AppState, OnlyADesktopFirstStartWritesTheAutostartEntry) {
   struct Case {
     bool desktop, settingsFile, entry;
   } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
@@ -25,6 +25,8 @@ TEST(AppStateLoad, OnlyADesktopFirstStartWritesTheAutostartEntry) {
     state.textSettingsFile = scratch.Path("AmbrelFTPserver.ini");
     if (c.settingsFile) state.SaveConfig();
     state.Load();
+    EXPECT_EQ(state.firstStart, !c.settingsFile);
+    state.StartWithSessionOnFirstStart();
     const std::optional<std::string> expected =
         c.entry ? std::optional(platform::ExecutablePath()) : std::nullopt;
     EXPECT_EQ(platform::ReadAutostartEntry(), expected) << c.desktop << c.settingsFile;

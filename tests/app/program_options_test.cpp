@@ -1,9 +1,13 @@
 // The build's own options: what runs, what prints and ends, what is refused.
 #include "app/program_options.h"
+#include "app/usage_text.h"
+#include "texts/texts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -85,11 +89,22 @@ TEST(ProgramOptions, ActionsAndArguments) {
   }
 }
 
+// In each language the usage names every option and fits 79 columns.
 TEST(ProgramOptions, UsageNamesEveryOption) {
-  const std::string usage = app::UsageText("AmbrelFTPserver");
-  for (const char* option : {"--headless", "--port", "/ADD", "/DELETE", "--list-shares", "--add-share", "--name",
-                             "--full-control", "--remove-share", "--help", "--version"})
-    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  for (const std::string language : {"english", "russian"}) {
+    texts::ApplyLanguage(std::string(AMBREL_LANG_SOURCE_DIR) + "/" + language + ".lng");
+    const std::string usage = app::UsageText("AmbrelFTPserver");
+    texts::ApplyLanguage("");
+    for (const char* option : {"--headless", "--port", "/ADD", "/DELETE", "--list-shares", "--add-share", "--name",
+                               "--full-control", "--remove-share", "--help", "--version"})
+      EXPECT_NE(usage.find(option), std::string::npos) << language << ": " << option;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+      const auto columns = std::ranges::count_if(line, [](char c) { return (c & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 79) << language << ": " << line;
+      EXPECT_FALSE(line.ends_with(' ')) << language << ": " << line;
+    }
+  }
 }
 
 }  // namespace

@@ -171,6 +171,19 @@ class ProgramOptions(unittest.TestCase):
         self.assertFalse(os.path.exists(self.program.settings_file))
         self.assertFalse(os.path.exists(self.program.autostart_entry))
 
+    def test_help_speaks_the_language_of_the_locale(self):
+        shutil.copytree(os.path.join(os.path.dirname(os.environ["AMBREL_BIN"]), "lang"),
+                        os.path.join(self.program.folder, "lang"))
+        russian = dict(self.program.env, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        for args, stream, words in ((["--help"], "stdout", "Общие папки и параметры: "),
+                                    (["/ADD"], "stderr", "неверная командная строка")):
+            result = subprocess.run([self.program.exe] + args, env=russian, capture_output=True, text=True,
+                                    timeout=10)
+            printed = getattr(result, stream)
+            for text in ("Запуск:", "/ADD ПАПКА", words):
+                self.assertIn(text, printed, args)
+        self.assertFalse(os.path.exists(self.program.settings_file))
+
     def test_each_form_of_the_port_option(self):
         for form in (["--port=0"], ["-p", "0"], ["-p0"], ["--port", "0"]):
             process = subprocess.Popen([self.program.exe, "--headless"] + form, env=self.program.env,
@@ -197,14 +210,32 @@ class FreshStart(unittest.TestCase):
         self.assertEqual(record[4], 1)  # logging on by default
         self.assertTrue(record[5:265].rstrip(b"\0").endswith(b"AmbrelFTPserver.log"))
 
+    # A desktop start that only hands its command line over to the running
+    # service is no first start of the program: it must not join the session.
+    def test_a_start_that_hands_over_writes_no_autostart_entry(self):
+        self.program.start()  # headless, and no settings file yet
+        second = self.program.launch("/ADD", self.program.folder)
+        self.assertEqual(second.wait(timeout=20), 0)
+        second.stdout.close()
+        second.stderr.close()
+        self.assertFalse(os.path.exists(self.program.autostart_entry))
+        self.assertEqual(self.program.stop(), 0)
+
     def test_a_port_in_use_ends_with_code_1_and_writes_no_settings(self):
         blocker = socket.socket()
         blocker.bind(("0.0.0.0", 0))
         blocker.listen()
         self.addCleanup(blocker.close)
-        result = self.program.run("--headless", "--port", str(blocker.getsockname()[1]))
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("Could not bind socket. Address and port are already in use.", result.stderr)
+        port = blocker.getsockname()[1]
+        shutil.copytree(os.path.join(os.path.dirname(os.environ["AMBREL_BIN"]), "lang"),
+                        os.path.join(self.program.folder, "lang"))
+        russian = dict(self.program.env, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        for env, words in ((self.program.env, "already in use"), (russian, "уже занят")):
+            result = subprocess.run([self.program.exe, "--headless", "--port", str(port)], env=env,
+                                    capture_output=True, text=True, timeout=30)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn(" %d: " % port, result.stderr)
+            self.assertIn(words, result.stderr)
         self.assertFalse(os.path.exists(self.program.settings_file))
 
     # With none running, the copy that comes first carries out its own request

@@ -21,9 +21,9 @@ class WindowedCopy(unittest.TestCase):
         self.addCleanup(self.program.cleanup)
         self.program.start(windowed=True)
 
-    # The offscreen platform has no tray: the first-start balloon could not be
-    # seen, so it waits for a start with a tray.
-    def test_first_start_without_a_tray_keeps_the_balloon_and_saves_at_exit(self):
+    # The offscreen platform has no tray: the first-start note is told in a
+    # message instead, and is not told again.
+    def test_first_start_without_a_tray_tells_the_note_and_saves_at_exit(self):
         self.assertEqual(root_names(self.program.port), ["music"])
         with open(self.program.autostart_entry) as f:
             self.assertIn("Exec=", f.read())
@@ -31,7 +31,7 @@ class WindowedCopy(unittest.TestCase):
         with open(self.program.settings_file, "rb") as f:
             record = f.read()
         self.assertEqual(len(record), 331)
-        self.assertEqual(record[STARTUP_BALLOON], 1)
+        self.assertEqual(record[STARTUP_BALLOON], 0)
 
     def test_second_start_shows_the_window_and_returns_at_once(self):
         for _ in range(2):  # the second time the window is already open

@@ -86,24 +86,28 @@ TEST(ShippedLanguages, DefineEveryKey) {
 
 }  // namespace
 
-static std::string ShippedHelpText() {
-  std::ifstream file(std::string(AMBREL_LANG_SOURCE_DIR) + "/../resources/help/AmbrelFTPserver.html");
+static std::string ShippedHelpText(const std::string& name = "AmbrelFTPserver.html") {
+  std::ifstream file(std::string(AMBREL_LANG_SOURCE_DIR) + "/../resources/help/" + name);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// The help names the interface's controls as English shows them: every word
-// the help sets in bold is a text of the English language file.
+// Each help names the interface's controls as its language shows them: every
+// word the help sets in bold is a text of that language file, and the
+// language file names that help.
 TEST(ShippedHelp, UsesTheInterfaceWords) {
-  texts::ApplyLanguage(std::string(AMBREL_LANG_SOURCE_DIR) + "/english.lng");
-  std::set<std::string> words;
-  for (std::size_t i = 0; i < texts::kTextKeyCount; ++i) words.insert(texts::Text(TextKey(i)));
-  texts::ApplyLanguage("");
-  const std::string help = ShippedHelpText();
-  ASSERT_NE(help.find("<b>"), std::string::npos);
-  for (std::size_t at = help.find("<b>"); at != std::string::npos; at = help.find("<b>", at)) {
-    at += 3;
-    const std::string word = help.substr(at, help.find("</b>", at) - at);
-    EXPECT_TRUE(words.count(word)) << '"' << word << "\" is no interface text";
+  for (const std::string language : {"english", "russian"}) {
+    SCOPED_TRACE(language);
+    texts::ApplyLanguage(std::string(AMBREL_LANG_SOURCE_DIR) + "/" + language + ".lng");
+    std::set<std::string> words;
+    for (std::size_t i = 0; i < texts::kTextKeyCount; ++i) words.insert(texts::Text(TextKey(i)));
+    const std::string help = ShippedHelpText(texts::Text(TextKey::msgHelpFile));
+    texts::ApplyLanguage("");
+    ASSERT_NE(help.find("<b>"), std::string::npos);
+    for (std::size_t at = help.find("<b>"); at != std::string::npos; at = help.find("<b>", at)) {
+      at += 3;
+      const std::string word = help.substr(at, help.find("</b>", at) - at);
+      EXPECT_TRUE(words.count(word)) << '"' << word << "\" is no interface text";
+    }
   }
 }
 

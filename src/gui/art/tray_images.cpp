@@ -114,34 +114,13 @@ void DrawStar(QPainter& p) {
   p.drawPolygon(star);
 }
 
-// A clip of three nested bends, drawn upright and then tilted.
-void DrawPaperClip(QPainter& p) {
-  QPainterPath clip;
-  clip.moveTo(10.0, 5.0);
-  clip.lineTo(10.0, 12.0);
-  clip.arcTo(QRectF(5.0, 9.5, 5.0, 5.0), 0, -180);
-  clip.lineTo(5.0, 3.5);
-  clip.arcTo(QRectF(5.0, 1.75, 3.5, 3.5), 180, -180);
-  clip.lineTo(8.5, 11.0);
-  clip.arcTo(QRectF(6.5, 10.0, 2.0, 2.0), 0, -180);
-  clip.lineTo(6.5, 5.5);
-  p.translate(8, 8);
-  p.rotate(35);
-  p.scale(1.05, 1.05);
-  p.translate(-7.5, -8);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(RoundPen(QColor(0x3a, 0x46, 0x54), 1.5));
-  p.drawPath(clip);
-  p.setPen(RoundPen(QColor(0xb4, 0xc2, 0xd2), 0.6));
-  p.drawPath(clip);
-}
-
-// One walker seen from behind, mid-stride, hips at x.
-void DrawWalker(QPainter& p, qreal x, qreal scale, const QColor& color) {
+// One walker seen from behind, mid-stride, hips at x; grow widens the
+// strokes and the head (for a rim drawn beneath).
+void DrawWalker(QPainter& p, qreal x, qreal scale, const QColor& color, qreal grow = 0) {
   p.save();
   p.translate(x, 14.6);
   p.scale(scale, scale);
-  p.setPen(RoundPen(color, 1.5));
+  p.setPen(RoundPen(color, 1.5 + grow));
   p.drawLine(QPointF(0.3, -9.8), QPointF(0, -5.6));                                  // body
   p.drawPolyline(QPolygonF({QPointF(-2.2, -6.3), QPointF(-1.2, -8.4), QPointF(0.3, -9.4)}));  // arm
   p.drawPolyline(QPolygonF({QPointF(2.4, -7.6), QPointF(1.5, -9.3), QPointF(0.3, -9.4)}));    // arm
@@ -149,12 +128,16 @@ void DrawWalker(QPainter& p, qreal x, qreal scale, const QColor& color) {
   p.drawPolyline(QPolygonF({QPointF(2.3, -0.6), QPointF(1.4, -3.0), QPointF(0, -5.6)}));     // leg
   p.setPen(Qt::NoPen);
   p.setBrush(color);
-  p.drawEllipse(QPointF(0.4, -11.6), 1.55, 1.55);  // head
+  p.drawEllipse(QPointF(0.4, -11.6), 1.55 + grow / 2, 1.55 + grow / 2);  // head
   p.restore();
 }
 
 void DrawWalkingAway(QPainter& p) {
+  // A light rim under each walker keeps the dark figures visible in a dark menu.
+  const QColor rim(0xf4, 0xf4, 0xf4);
+  DrawWalker(p, 4.4, 0.82, rim, 1.3);
   DrawWalker(p, 4.4, 0.82, QColor(0x9a, 0x2a, 0x2a));
+  DrawWalker(p, 10.6, 1.0, rim, 1.3);
   DrawWalker(p, 10.6, 1.0, QColor(0x1f, 0x3f, 0x8a));
 }
 
@@ -195,7 +178,7 @@ QIcon TrayStateIcon(ServerState state) {
 
 QList<QIcon> TrayMenuImages() {
   QList<QIcon> images;
-  for (Drawing draw : {DrawTick, DrawLetterI, DrawQuestionMark, DrawStar, DrawPaperClip, DrawWalkingAway})
+  for (Drawing draw : {DrawTick, DrawLetterI, DrawQuestionMark, DrawStar, DrawWalkingAway})
     images.append(Render(draw));
   return images;
 }

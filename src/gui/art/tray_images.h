@@ -1,6 +1,6 @@
 #pragma once
 // The program's own artwork, drawn in code so that it stays crisp at every
-// size: the program icon and the six built-in tray menu images.
+// size: the program icon and the built-in tray menu images.
 #include <QIcon>
 #include <QList>
 
@@ -14,8 +14,8 @@ QIcon ProgramIcon();
 // green arrow while files travel, none while the server waits.
 QIcon TrayStateIcon(ServerState state);
 
-// In menu order: a tick (Options), a letter i (About), a question mark
-// (Help), a star (Home page), a paper clip (Send comments) and two figures
+// In the order of the shown menu items: a tick (Options), a letter i
+// (About), a question mark (Help), a star (Home page) and two figures
 // walking away (Exit).
 QList<QIcon> TrayMenuImages();
 

@@ -8,7 +8,9 @@
 #include "shares/share_naming.h"
 #include "gui/art/banner_images.h"
 #include "gui/desktop.h"
+#include "gui/mnemonics.h"
 #include "gui/qt_text.h"
+#include "gui/window/font_scale.h"
 
 namespace gui {
 namespace {
@@ -42,13 +44,19 @@ TfShares::TfShares(shares::GuardedVirtualDIR& table, QWidget* parent)
       lName(new QLabel(this)),
       eName(new QLineEdit(this)),
       cbFullControl(new QCheckBox(this)),
+      lNameTaken(new QLabel(this)),
       bOK(new QPushButton(this)),
       bCancel(new QPushButton(this)),
       table_(table) {
   band->setFixedHeight(97);
   band->setMinimumWidth(440);
-  bSelectDir->setFixedWidth(28);
+  lPath->setBuddy(ePath);
+  lName->setBuddy(eName);
+  bSelectDir->setFixedWidth(qRound(28 * FontScale(*bSelectDir)));  // "..." clear of the frame at large fonts
   bOK->setEnabled(false);
+  lNameTaken->setWordWrap(true);
+  lNameTaken->setForegroundRole(QPalette::Link);  // stands out in light and dark themes alike
+  lNameTaken->hide();
   bOK->setDefault(true);
 
   // OK and Cancel stand beside the two fields, so that the box below has
@@ -63,7 +71,8 @@ TfShares::TfShares(shares::GuardedVirtualDIR& table, QWidget* parent)
   fields->addWidget(lName, 1, 0);
   fields->addWidget(eName, 1, 1, 1, 2);
   fields->addWidget(bCancel, 1, 3);
-  fields->addWidget(cbFullControl, 2, 0, 1, 4);
+  fields->addWidget(lNameTaken, 2, 1, 1, 3);
+  fields->addWidget(cbFullControl, 3, 0, 1, 4);
   fields->setColumnStretch(1, 1);
   fields->setColumnMinimumWidth(3, 90);
   auto* page = new QVBoxLayout(this);
@@ -93,8 +102,12 @@ void TfShares::FormCreate() {
   lPath->setText(QText(texts::TextKey::msgFolderPath));
   lName->setText(QText(texts::TextKey::msgFolderName));
   cbFullControl->setText(QText(texts::TextKey::msgEnableFullControl));
+  lNameTaken->setText(QText(texts::TextKey::msgShareNameTaken));
   bOK->setText(QText(texts::TextKey::msgOK));
   bCancel->setText(QText(texts::TextKey::msgCancel));
+  // Letters are chosen last, once every caption is in place.
+  QString taken;
+  gui::AssignMnemonics({lPath, lName, cbFullControl, bOK, bCancel}, taken);
 }
 
 void TfShares::showEvent(QShowEvent* event) {
@@ -121,11 +134,16 @@ void TfShares::ePathChange() {
 
 void TfShares::eNameChange() {
   const std::string name = eName->text().toStdString();
-  bOK->setEnabled(!table_.View([&name](const shares::VirtualDIR& t) { return shares::ShareNameTaken(t, name); }));
+  const bool taken = table_.View([&name](const shares::VirtualDIR& t) { return shares::ShareNameTaken(t, name); });
+  bOK->setEnabled(!taken);
+  // An empty name explains itself; a name in use does not.
+  lNameTaken->setVisible(taken && !name.empty());
 }
 
 void TfShares::bSelectDirClick() {
-  const QString folder = gui::TheDesktop().ChooseFolder(this, QText(texts::TextKey::msgSelectDirectory));
+  // The chooser starts at the folder typed so far (relative to the working folder).
+  const QString typed = QString::fromStdString(shares::NormaliseFolderPath(ePath->text().toStdString()));
+  const QString folder = gui::TheDesktop().ChooseFolder(this, QText(texts::TextKey::msgSelectDirectory), typed);
   if (!folder.isEmpty()) ePath->setText(folder);
 }
 

@@ -28,6 +28,7 @@ class TfShares : public QDialog {
   QLabel* const lName;
   QLineEdit* const eName;
   QCheckBox* const cbFullControl;
+  QLabel* const lNameTaken;  // says why OK is off while another share has the name
   QPushButton* const bOK;
   QPushButton* const bCancel;
 

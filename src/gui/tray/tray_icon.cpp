@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "gui/art/tray_images.h"
+#include "gui/qt_text.h"
 #include "platform/utf8.h"
 
 namespace gui {
@@ -20,7 +21,8 @@ void TrayIcon::AddTrayIcon(QWidget* window, TrayMenu* menu, const QIcon& icon) {
 }
 
 void TrayIcon::SetState(ServerState state, const QString& address) {
-  const QString tip = QString::fromUtf8(kTrayTitle) + (address.isEmpty() ? QString() : "\n" + address);
+  const QString tip = QString::fromUtf8(kTrayTitle) + "\n" +
+                      (state == ServerState::kStopped ? QText(texts::TextKey::msgTipStopped) : address);
   notifyIcon_->SetLook(TrayStateIcon(state), tip);
 }
 

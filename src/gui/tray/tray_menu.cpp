@@ -28,7 +28,8 @@ QIcon ReadIconFile(const QString& path) {
 }  // namespace
 
 TrayMenu::TrayMenu(QWidget* parent) : QMenu(parent), miCopyAddress(new QAction(this)), ilMenu(TrayMenuImages()) {
-  for (QAction* item : {miStartShared, miSubscribeToNews}) {
+  // No news letter and no feedback address exist: those items stay hidden.
+  for (QAction* item : {miStartShared, miSubscribeToNews, miSendComments}) {
     item->setVisible(false);
     item->setEnabled(false);
   }

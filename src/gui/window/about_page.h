@@ -1,10 +1,9 @@
 #pragma once
-// The About page: the logo, which opens the home page, the version and the
-// licence, three links to the feedback page and the forum, and where the
-// program keeps its files.
-// A link is underlined while the mouse is over it.
+// The About page: the logo, which opens the program's README, the version
+// and the licence, and where the program keeps its files.
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 namespace gui {
 
@@ -18,17 +17,11 @@ class AboutPage : public QWidget {
   QLabel* const iLogoAbout;
   QLabel* const stVersion;
   QLabel* const stLicence;
-  QLabel* const stFeedback;
-  QLabel* const stMore;
-  QLabel* const stThink;
   QLabel* const stFiles;  // where the program keeps its files
+  std::function<void()> OnLogoClick;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  // Underlines the link under the mouse, or none.
-  void Hover(const QLabel* link);
 };
 
 }  // namespace gui

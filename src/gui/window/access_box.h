@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/window/box_problem.h"
 #include "settings/access_settings.h"
 
 namespace gui {
@@ -28,11 +29,7 @@ class AccessBox : public QGroupBox {
   void ApplyTexts();
   void ShowSettings(const settings::AccessSettings& access);
 
-  // A box whose value does not check out, and what the person is told.
-  struct Problem {
-    QLineEdit* box = nullptr;
-    QString text;
-  };
+  using Problem = BoxProblem;
   // The values of the boxes, a new password as its hash; nothing when the
   // two entries differ or a needed password is missing, which problem names.
   std::optional<settings::AccessSettings> Read(Problem& problem) const;

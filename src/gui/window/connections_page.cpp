@@ -114,6 +114,7 @@ void ConnectionsPage::bDisconnectClick() {
   const QList<QTreeWidgetItem*> selected = lvConnections->selectedItems();
   if (selected.isEmpty() || !OnDisconnect) return;
   OnDisconnect(selected.front()->data(0, kSessionRole).toULongLong());
+  lvConnections->setFocus();  // not left on the button, where Enter would act again
 }
 
 void ConnectionsPage::lvConnectionsColumnClick(int column) {

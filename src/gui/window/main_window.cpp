@@ -1,6 +1,7 @@
 #include "gui/window/main_window.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QShortcut>
@@ -17,18 +18,33 @@
 #include "platform/data_locations.h"
 #include "platform/executable_path.h"
 #include "gui/desktop.h"
+#include "gui/mnemonics.h"
 #include "texts/languages.h"
 #include "gui/qt_text.h"
 #include "gui/window/font_scale.h"
-#include "gui/window/web_site.h"
 
 namespace gui {
 namespace {
 
+constexpr char kReadme[] = "README.md";
 // Long enough to read where the server went instead of its port.
 constexpr int kFallbackBalloonMs = 10000;
+constexpr int kFirstStartBalloonMs = 10000;
 
-void OpenUrl(const QString& address) { TheDesktop().Open(QUrl(address)); }
+// The help and the README lie together: beside the program in a build,
+// in the documentation folder when installed.
+std::string DocumentFolder() {
+  const std::string& help = platform::Locations().helpFile;
+  return help.substr(0, help.rfind('/') + 1);
+}
+
+// The language's help file where it is shipped, else the English one.
+std::string HelpFile() {
+  const std::string named = texts::Text(texts::TextKey::msgHelpFile);
+  const std::string path = DocumentFolder() + named;
+  const bool shipped = named.find('/') == std::string::npos && QFileInfo::exists(QString::fromStdString(path));
+  return shipped ? path : platform::Locations().helpFile;
+}
 
 // The autostart entry starts this very executable.
 bool StartsWithSession() {
@@ -92,8 +108,8 @@ TfFTPServerMain::TfFTPServerMain(app::AppState& state, gui::TrayBalloon& tray, s
   connect(TrayMenu->miStartShared, &QAction::triggered, this, &TfFTPServerMain::miStartSharedClick);
   connect(TrayMenu->miAbout, &QAction::triggered, this, &TfFTPServerMain::miAboutClick);
   connect(TrayMenu->miHelp, &QAction::triggered, this, &TfFTPServerMain::miHelpClick);
-  connect(TrayMenu->miHomePage, &QAction::triggered, this, [] { OpenUrl(HomePage()); });
-  connect(TrayMenu->miSendComments, &QAction::triggered, this, [] { OpenUrl(FeedbackPage()); });
+  connect(TrayMenu->miHomePage, &QAction::triggered, this, [this] { OpenDocument(DocumentFolder() + kReadme); });
+  tsAbout->OnLogoClick = [this] { OpenDocument(DocumentFolder() + kReadme); };
   connect(TrayMenu->miExit, &QAction::triggered, this, &TfFTPServerMain::miExitClick);
   connect(TrayMenu->miCopyAddress, &QAction::triggered, this, &TfFTPServerMain::miCopyAddressClick);
   tsConnections->OnDisconnect = [this](uint64_t session) { FTPServer.Disconnect(session); };
@@ -126,6 +142,19 @@ void TfFTPServerMain::ApplyTexts() {
   tsConnections->ApplyTexts();
   tsOptions->ApplyTexts();
   tsAbout->ApplyTexts();
+  ApplyMnemonics();
+}
+
+void TfFTPServerMain::ApplyMnemonics() {
+  // The buttons at the bottom show with every page: their letters are
+  // taken on all of them.
+  QString bottom;
+  AssignMnemonics({bStartServer, bExit, bOK, bCancel}, bottom);
+  for (QWidget* page : {static_cast<QWidget*>(tsShares), static_cast<QWidget*>(tsConnections),
+                        static_cast<QWidget*>(tsOptions)}) {
+    QString taken = bottom;
+    AssignMnemonics(CaptionedControls(*page), taken);
+  }
 }
 
 void TfFTPServerMain::ApplyPageCaptions() {
@@ -191,6 +220,32 @@ void TfFTPServerMain::Refuse(QLineEdit* box, const QString& why) {
   box->selectAll();
 }
 
+QString TfFTPServerMain::StartAtLaunch() {
+  try {
+    StartServer();
+    return {};
+  } catch (const std::exception& error) {
+    // The program stays, stopped, with the port at hand to change.
+    const QString why = QString::fromLocal8Bit(error.what());
+    miOptionsClick();
+    Refuse(tsOptions->gbNetwork->ePort, why + "\n\n" + QText(texts::TextKey::msgChangePort));
+    return why;
+  }
+}
+
+void TfFTPServerMain::ShowFirstStartNote() {
+  if (!state_.config.Get().StartupBaloon || !FTPServer.Active()) return;
+  // Without a tray there is no icon to right-click.
+  const texts::TextKey running = withoutTray_ ? texts::TextKey::msgStartupNoTray : texts::TextKey::msgStartupBaloon;
+  std::string note = texts::Text(running) + "\n" + MainAddress().toStdString();
+  if (StartsWithSession()) note += "\n" + texts::Text(texts::TextKey::msgStartupAutostart);
+  if (withoutTray_)
+    TheDesktop().Inform(this, QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(note));
+  else
+    tray_.ShowBalloon(kFirstStartBalloonMs, note);
+  state_.config.Update([](settings::FTPServerConfig& c) { c.StartupBaloon = 0; });
+}
+
 void TfFTPServerMain::ApplyTls() {
   const std::string error = FTPServer.ApplyTls(state_.textSettings.Get().Tls);
   if (!error.empty()) TheDesktop().Warning(this, QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(error));
@@ -227,6 +282,7 @@ void TfFTPServerMain::ApplyServerCaptions() {
   TrayMenu->miStartShared->setText(caption);
   bStartServer->setText(caption);
   TrayMenu->miCopyAddress->setEnabled(FTPServer.Active());
+  ApplyMnemonics();
 }
 
 QString TfFTPServerMain::MainAddress() const {
@@ -296,12 +352,26 @@ void TfFTPServerMain::miStartSharedClick() {
       StartServer();
   } catch (const std::exception& error) {
     TheDesktop().Warning(isVisible() ? this : nullptr, QString::fromLatin1(gui::kTrayTitle),
-                         QString::fromStdString(error.what()));
+                         QString::fromLocal8Bit(error.what()));
   }
+  FocusPageList();
 }
 
-void TfFTPServerMain::miHelpClick() {
-  TheDesktop().Open(QUrl::fromLocalFile(QString::fromStdString(platform::Locations().helpFile)));
+void TfFTPServerMain::FocusPageList() {
+  // Left on the Start/Stop button, the focus would let Enter on a window
+  // brought forward stop the server.
+  if (pcConfigMenu->currentWidget() == tsShares)
+    tsShares->lvShares->setFocus();
+  else if (pcConfigMenu->currentWidget() == tsConnections)
+    tsConnections->lvConnections->setFocus();
+  else
+    lvConfigMenu->setFocus();
+}
+
+void TfFTPServerMain::miHelpClick() { OpenDocument(HelpFile()); }
+
+void TfFTPServerMain::OpenDocument(const std::string& path) {
+  OpenFile(this, QString::fromStdString(path));
 }
 
 void TfFTPServerMain::miExitClick() {

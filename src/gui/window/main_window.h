@@ -40,6 +40,14 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // Starts listening; the engine's error (e.g. the port in use) reaches the
   // caller before the tray caption changes.
   void StartServer();
+  // The start with the program. When the server cannot listen, the person
+  // is told why in the window, open on the port to change, and the program
+  // goes on with the server stopped; returns why, or "" once it listens.
+  QString StartAtLaunch();
+  // The first start says that the server runs, where clients find it, and
+  // that the program now starts when the user logs in and how to stop that:
+  // in a balloon, or without a tray in a note beside the window.
+  void ShowFirstStartNote();
   // Hands the encryption settings to the server; a certificate that cannot
   // be used is told in a warning box, and TLS stays off.
   void ApplyTls();
@@ -119,7 +127,12 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void miExitClick();
   void miCopyAddressClick();
   void ApplyServerCaptions();
+  // Alt+letter shortcuts on the captions of the bottom buttons and each page.
+  void ApplyMnemonics();
   void ReportState();
+  void FocusPageList();
+  // A document (help, README) with the desktop's program.
+  void OpenDocument(const std::string& path);
   void ShowAddresses();
 
   app::AppState& state_;

@@ -5,6 +5,12 @@
 #include "gui/qt_text.h"
 
 namespace gui {
+namespace {
+
+// The frame and the inner margins of a line edit, left and right together.
+constexpr int kTextMargins = 16;
+
+}  // namespace
 
 NetworkBox::NetworkBox(QWidget* parent)
     : QGroupBox(parent),
@@ -32,6 +38,9 @@ void NetworkBox::ApplyTexts() {
   lExternalAddress->setText(QText(texts::TextKey::msgExternalAddress));
   eExternalAddress->setPlaceholderText(QText(texts::TextKey::msgExternalAddressNone));
   lTakesEffect->setText(QText(texts::TextKey::msgNetworkTakesEffect));
+  // The hints are the boxes' only explanation: wide enough to show whole.
+  for (QLineEdit* box : {ePort, ePassivePorts, eExternalAddress})
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->placeholderText()) + kTextMargins);
 }
 
 void NetworkBox::ShowSettings(const settings::NetworkSettings& network) {

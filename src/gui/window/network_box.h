@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "gui/window/box_problem.h"
 #include "settings/network_settings.h"
 
 namespace gui {
@@ -19,11 +20,7 @@ class NetworkBox : public QGroupBox {
   void ApplyTexts();
   void ShowSettings(const settings::NetworkSettings& network);
 
-  // A box whose value does not check out, and what the person is told.
-  struct Problem {
-    QLineEdit* box = nullptr;
-    QString text;
-  };
+  using Problem = BoxProblem;
   // The values of the boxes; nothing when one does not check out, which
   // problem then names.
   std::optional<settings::NetworkSettings> Read(Problem& problem) const;

@@ -9,6 +9,7 @@
 #include "platform/data_locations.h"
 #include "gui/desktop.h"
 #include "gui/qt_text.h"
+#include "gui/window/font_scale.h"
 
 namespace gui {
 namespace {
@@ -26,7 +27,7 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
       cbShowConnectBaloon(new QCheckBox(this)),
       cbDeleteNotExistsShare(new QCheckBox(this)),
       cbShowHiddenFiles(new QCheckBox(this)),
-      lLang(new QLabel(QStringLiteral("Language"), this)),
+      lLang(new QLabel(this)),
       cbLang(new QComboBox(this)),
       gbLogging(new QGroupBox(this)),
       cbLoggingToFile(new QCheckBox(gbLogging)),
@@ -40,8 +41,9 @@ OptionsPage::OptionsPage(const settings::GuardedConfig& config, binding::Activit
       config_(config),
       log_(activity_log) {
   cbRunSharedAtStartup->setVisible(false);
-  bBrowseLog->setFixedWidth(28);
+  bBrowseLog->setFixedWidth(qRound(28 * FontScale(*bBrowseLog)));  // "..." clear of the frame at large fonts
 
+  lLang->setBuddy(cbLang);
   auto* language = new QHBoxLayout;
   language->addWidget(lLang);
   language->addWidget(cbLang, 1);
@@ -84,6 +86,7 @@ void OptionsPage::ApplyTexts() {
   cbShowConnectBaloon->setText(QText(texts::TextKey::msgShowConnectBaloon));
   cbDeleteNotExistsShare->setText(QText(texts::TextKey::msgDeleteNotExistsShare));
   cbShowHiddenFiles->setText(QText(texts::TextKey::msgShowHiddenFiles));
+  lLang->setText(QText(texts::TextKey::msgLanguageLabel));
   gbLogging->setTitle(QText(texts::TextKey::msgLogging));
   cbLoggingToFile->setText(QText(texts::TextKey::msgLoggingToFile));
   bShowLog->setText(QText(texts::TextKey::msgShowLog));
@@ -129,7 +132,7 @@ void OptionsPage::bBrowseLogClick() {
 }
 
 // The file the settings name, not the edit box: that one is not saved yet.
-void OptionsPage::bShowLogClick() { TheDesktop().Open(QUrl::fromLocalFile(LogFileOf(config_.Get()))); }
+void OptionsPage::bShowLogClick() { OpenFile(this, LogFileOf(config_.Get())); }
 
 void OptionsPage::bDeleteLogClick() {
   log_.DeleteFile(settings::FieldText(config_.Get().LogFile));

@@ -1,6 +1,7 @@
 #include "gui/window/shares_page.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -18,6 +19,11 @@ using shares::VirtualDIRItem;
 
 QString DateCell(const shares::SystemTime& added) {
   return QString::asprintf("%2.2d-%2.2d-%4.4d", added.Day, added.Month, added.Year);
+}
+
+QString RightsCell(uint32_t flags) {
+  if (flags & shares::VD_FULLCONTROL) return QText(texts::TextKey::msgRightsFull);
+  return flags & shares::VD_READ ? QText(texts::TextKey::msgRightsRead) : QString();
 }
 
 int RowImage(uint32_t flags) {
@@ -54,13 +60,17 @@ QToolButton* ToolButton(const QIcon& image, QWidget* parent) {
 
 SharesPage::SharesPage(app::AppState& state, QWidget* parent)
     : QWidget(parent),
-      lvShares(new ReportList({100, 150}, this)),
+      lvShares(new ReportList({100, 150, 300}, this)),
       sbAdd(ToolButton(AddImage(), this)),
       sbChange(ToolButton(ChangeImage(), this)),
       sbDelete(ToolButton(DeleteImage(), this)),
       state_(state) {
   sbChange->setEnabled(false);
   sbDelete->setEnabled(false);
+  // The path takes the room left; the rights need only their words.
+  lvShares->header()->setStretchLastSection(false);
+  lvShares->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+  lvShares->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   // Start-up sorts by date added, ascending.
   lvShares->SetSortMarks(shares::VD_SORT_ADDED, shares::VD_ASCENDING);
 
@@ -103,7 +113,7 @@ bool SharesPage::eventFilter(QObject* watched, QEvent* event) {
 
 void SharesPage::ApplyTexts() {
   lvShares->SetColumnCaptions({QText(texts::TextKey::msgColumnDate), QText(texts::TextKey::msgColumnName),
-                               QText(texts::TextKey::msgColumnPath)});
+                               QText(texts::TextKey::msgColumnPath), QText(texts::TextKey::msgColumnRights)});
   sbAdd->setText(QText(texts::TextKey::msgButtonAdd));
   sbChange->setText(QText(texts::TextKey::msgButtonChange));
   sbDelete->setText(QText(texts::TextKey::msgButtonDelete));
@@ -120,7 +130,8 @@ void SharesPage::FillSharesList() {
     for (const shares::VirtualDIRItem& share : shown_) {
       const int image = RowImage(share.flags);
       QTreeWidgetItem* row = lvShares->AddRow(
-          {DateCell(share.added), QString::fromStdString(share.name), QString::fromStdString(share.path)},
+          {DateCell(share.added), QString::fromStdString(share.name), QString::fromStdString(share.path),
+           RightsCell(share.flags)},
           image < 0 ? QIcon() : lvShares->ilColumn[image]);
       for (int column : {1, 2}) row->setToolTip(column, row->text(column));  // long names and paths whole
     }
@@ -183,7 +194,8 @@ void SharesPage::sbChangeClick() {
   dialog.ePath->setText(QString::fromStdString(kept.path));
   dialog.eName->setText(QString::fromStdString(kept.name));
   dialog.cbFullControl->setChecked(kept.flags & shares::VD_FULLCONTROL);
-  if (dialog.exec() == QDialog::Accepted) {
+  const bool changed = dialog.exec() == QDialog::Accepted;
+  if (changed) {
     state_.SaveShares();
   } else {
     state_.shares.Edit([&kept](shares::VirtualDIR& table) {
@@ -192,6 +204,18 @@ void SharesPage::sbChangeClick() {
     });
   }
   FillSharesList();
+  // The share stays selected, changed or not, for the next command (OK
+  // stored the path as the dialog's box shows it).
+  SelectShareOf(changed ? dialog.ePath->text() : QString::fromStdString(kept.path));
+}
+
+void SharesPage::SelectShareOf(const QString& path) {
+  for (int row = 0; row < lvShares->topLevelItemCount(); ++row) {
+    if (lvShares->topLevelItem(row)->text(2) != path) continue;
+    lvShares->setCurrentItem(lvShares->topLevelItem(row));
+    lvShares->setFocus();
+    return;
+  }
 }
 
 void SharesPage::sbDeleteClick() {

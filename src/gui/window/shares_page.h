@@ -36,6 +36,8 @@ class SharesPage : public QWidget {
   void lvSharesExit();
   void sbAddClick();
   void sbChangeClick();
+  // Selects the row of the share of path, if shown, and focuses the list.
+  void SelectShareOf(const QString& path);
   void sbDeleteClick();
 
   // The share shown in the selected row, if a row is selected.

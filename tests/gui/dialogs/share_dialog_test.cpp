@@ -1,10 +1,12 @@
 // The share dialog: the name follows the typed path, names in use are
 // refused, and OK checks the folder before it adds the share.
+#include <QSet>
 #include <QTest>
 
 #include "gui/gui_test_registry.h"
 #include "gui/dialogs/share_dialog.h"
 #include "gui/window/window_fixture.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ class ShareDialogTest : public QObject {
     QTest::newRow("empty") << "" << false;
   }
 
+  // A name in use says so beside the greyed OK; an empty one needs no words.
   void namesInUseDisableOk() {
     QFETCH(QString, name);
     QFETCH(bool, accepted);
@@ -102,6 +105,8 @@ class ShareDialogTest : public QObject {
     f.dialog.show();
     QTest::keyClicks(f.dialog.eName, name);
     QCOMPARE(f.dialog.bOK->isEnabled(), accepted);
+    QCOMPARE(f.dialog.lNameTaken->isVisible(), !accepted && !name.isEmpty());
+    QCOMPARE(f.dialog.lNameTaken->text(), QStringLiteral("Another share already has this name."));
   }
 
   void okRefusesAndStays_data() {
@@ -225,8 +230,12 @@ class ShareDialogTest : public QObject {
     f.fixture.desktop.folderAnswer = QStringLiteral("/srv/pictures");
     QTest::mouseClick(f.dialog.bSelectDir, Qt::LeftButton);
     QCOMPARE(f.fixture.desktop.folderTitle, QStringLiteral("Select directory"));
+    QCOMPARE(f.fixture.desktop.folderStart, QString());  // nothing typed yet
     QCOMPARE(f.dialog.ePath->text(), QStringLiteral("/srv/pictures"));
     QCOMPARE(f.dialog.eName->text(), QStringLiteral("pictures"));
+    // It opens where the typed path leads, not in the working folder.
+    QTest::mouseClick(f.dialog.bSelectDir, Qt::LeftButton);
+    QCOMPARE(f.fixture.desktop.folderStart, QStringLiteral("/srv/pictures"));
 
     f.fixture.desktop.folderAnswer.clear();  // cancelled
     QTest::mouseClick(f.dialog.bSelectDir, Qt::LeftButton);
@@ -253,6 +262,45 @@ class ShareDialogTest : public QObject {
     QTest::mouseClick(f.dialog.bCancel, Qt::LeftButton);
     QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(f.Shares().size(), size_t(1));
+  }
+
+  // Alt and a letter of a caption reach its control, in either language.
+  void altLettersReachTheControls_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "";
+    QTest::newRow("Russian") << AMBREL_LANG_SOURCE_DIR "/russian.lng";
+  }
+
+  void altLettersReachTheControls() {
+    QFETCH(QString, language);
+    DialogFixture f;  // its window fixture starts from the built-in texts
+    texts::ApplyLanguage(language.toStdString());
+    TfShares dialog(f.table);
+    texts::ApplyLanguage("");
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSet<QChar> letters;
+    for (QWidget* control : QList<QWidget*>{dialog.lPath, dialog.lName, dialog.cbFullControl, dialog.bOK, dialog.bCancel}) {
+      const QString caption = control->property("text").toString();
+      const qsizetype mark = caption.indexOf(u'&');
+      QVERIFY2(mark >= 0 && mark + 1 < caption.size(), qPrintable(caption));
+      const QChar letter = caption[mark + 1].toLower();
+      QVERIFY2(!letters.contains(letter), qPrintable(caption));
+      letters.insert(letter);
+    }
+    // Sent with its text: QTest maps only ASCII keys to text, not Cyrillic letters.
+    const auto alt = [&dialog](QWidget* control) {
+      const QKeyCombination key = QKeySequence::mnemonic(control->property("text").toString())[0];
+      QTest::sendKeyEvent(QTest::Click, &dialog, key.key(), QString(QChar(key.key())).toLower(),
+                          key.keyboardModifiers());
+    };
+    alt(dialog.lName);
+    QCOMPARE(QApplication::focusWidget(), dialog.eName);
+    alt(dialog.cbFullControl);
+    QTRY_VERIFY(dialog.cbFullControl->isChecked());
+    alt(dialog.lPath);
+    QCOMPARE(QApplication::focusWidget(), dialog.ePath);
   }
 
   // Enter is OK from the fields, Escape is Cancel.

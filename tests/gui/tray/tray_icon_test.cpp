@@ -65,7 +65,7 @@ class TrayIconTest : public QObject {
   }
 
   // The icon tells stopped, running and transferring apart; the tip names
-  // the address while the server runs.
+  // the address while the server runs and says when it is stopped.
   void stateShowsOnTheIconAndTheTip() {
     Tray t;
     t.Add();
@@ -75,8 +75,9 @@ class TrayIconTest : public QObject {
       t.tray.SetState(state, state == gui::ServerState::kStopped ? QString() : url);
       QImage image = t.icon->lookIcon.pixmap(16).toImage();
       looks.insert(qHashBits(image.constBits(), image.sizeInBytes()));
-      QCOMPARE(t.icon->toolTip, state == gui::ServerState::kStopped ? QStringLiteral("Ambrel FTP Server")
-                                                                    : "Ambrel FTP Server\n" + url);
+      QCOMPARE(t.icon->toolTip, state == gui::ServerState::kStopped
+                                    ? QStringLiteral("Ambrel FTP Server\nThe FTP server is stopped.")
+                                    : "Ambrel FTP Server\n" + url);
     }
     QCOMPARE(looks.size(), 3);  // three different pictures
   }

@@ -1,6 +1,7 @@
 // The tray menu: its items, captions in a language, and its images.
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,7 +31,7 @@ const ItemCase kItems[] = {
     {&TrayMenu::miHelp, false, true, texts::TextKey::msgTrayHelp},
     {&TrayMenu::miHomePage, false, true, texts::TextKey::msgTrayWebSite},
     {&TrayMenu::miSubscribeToNews, false, false, texts::TextKey::msgTrayNews},
-    {&TrayMenu::miSendComments, false, true, texts::TextKey::msgTrayComments},
+    {&TrayMenu::miSendComments, false, false, texts::TextKey::msgTrayComments},  // no address to send to
     {&TrayMenu::miSeparator3, true, true, texts::TextKey::Count},
     {&TrayMenu::miExit, false, true, texts::TextKey::msgTrayExit},
 };
@@ -82,14 +83,14 @@ class TrayMenuTest : public QObject {
 
   void builtInImagesGoToShownItemsInOrder() {
     TrayMenu menu;
-    QCOMPARE(menu.ilMenu.size(), 6);
+    QCOMPARE(menu.ilMenu.size(), 5);
     QTemporaryDir folder;
     gui::LoadTrayMenuIcons(folder.path() + "/Icons/", menu, menu.ilMenu);
-    QCOMPARE(menu.ilMenu.size(), 6);
-    const QList<QAction*> shown = {menu.miOptions, menu.miAbout,        menu.miHelp,
-                                   menu.miHomePage, menu.miSendComments, menu.miExit};
+    QCOMPARE(menu.ilMenu.size(), 5);
+    const QList<QAction*> shown = {menu.miOptions, menu.miAbout, menu.miHelp, menu.miHomePage, menu.miExit};
     for (qsizetype i = 0; i < shown.size(); ++i) QCOMPARE(shown[i]->icon().cacheKey(), menu.ilMenu[i].cacheKey());
-    for (QAction* none : {menu.miStartShared, menu.miSeparator1, menu.miSubscribeToNews, menu.miSeparator3})
+    for (QAction* none :
+         {menu.miStartShared, menu.miSeparator1, menu.miSubscribeToNews, menu.miSendComments, menu.miSeparator3})
       QVERIFY(none->icon().isNull());
   }
 
@@ -110,12 +111,27 @@ class TrayMenuTest : public QObject {
 
     const QList<QIcon> builtIn = menu.ilMenu;
     gui::LoadTrayMenuIcons(icons, menu, menu.ilMenu);
-    QCOMPARE(menu.ilMenu.size(), 7);
-    QCOMPARE(menu.miAbout->icon().cacheKey(), menu.ilMenu[6].cacheKey());
+    QCOMPARE(menu.ilMenu.size(), 6);
+    QCOMPARE(menu.miAbout->icon().cacheKey(), menu.ilMenu[5].cacheKey());
     QCOMPARE(menu.miAbout->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
     const std::pair<QAction*, int> keeps[] = {{menu.miOptions, 0}, {menu.miHelp, 2}, {menu.miHomePage, 3},
-                                              {menu.miSendComments, 4}, {menu.miExit, 5}};
+                                              {menu.miExit, 4}};
     for (const auto& [item, index] : keeps) QCOMPARE(item->icon().cacheKey(), builtIn[index].cacheKey());
+  }
+
+  // Every image stands out from a dark menu as from a light one.
+  void imagesShowOnDarkAndLightMenus() {
+    for (const QIcon& icon : gui::TrayMenuImages()) {
+      for (const QColor& menu : {QColor(0x2b, 0x2b, 0x2b), QColor(0xf0, 0xf0, 0xf0)}) {
+        QImage shown(16, 16, QImage::Format_ARGB32);
+        shown.fill(menu);
+        QPainter(&shown).drawPixmap(0, 0, icon.pixmap(16));
+        int distinct = 0;
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x) distinct += std::abs(shown.pixelColor(x, y).lightness() - menu.lightness()) > 60;
+        QVERIFY2(distinct >= 20, qPrintable(QStringLiteral("%1 pixels stand out on %2").arg(distinct).arg(menu.name())));
+      }
+    }
   }
 
   void artworkIsDrawnAtEverySize() {

@@ -115,6 +115,7 @@ class ConnectionsPageTest : public QObject {
     QVERIFY(page.bDisconnect->isEnabled());
     QTest::mouseClick(page.bDisconnect, Qt::LeftButton);
     QCOMPARE(ended, QList<uint64_t>{12});
+    QCOMPARE(QApplication::focusWidget(), &list);  // not left on the button for Enter to press again
     *counter = 600;
     QTest::qWait(600);  // a refill keeps the selection
     QVERIFY(list.topLevelItem(1)->isSelected());

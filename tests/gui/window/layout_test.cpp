@@ -1,4 +1,4 @@
-// At a 13-point font and in Russian, every caption of the options window
+// At a 14-point font and in Russian, every caption of the options window
 // and of the share dialog shows whole: nothing is cut or drawn over.
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,7 +33,9 @@ QSize Needed(const QWidget& control) {
   const auto* button = qobject_cast<const QPushButton*>(&control);
   if (!button) return control.minimumSizeHint();
   const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-  return {button->fontMetrics().horizontalAdvance(button->text()) + icon + 4, button->fontMetrics().height()};
+  // The mnemonic's '&' is not drawn, so it takes no room.
+  const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+  return {text.width() + icon + 4, text.height()};
 }
 
 // Every visible label, button and box of top has the room its text asks for.
@@ -84,7 +86,7 @@ class LayoutTest : public QObject {
 
  private slots:
   void nothingIsCutAtALargeFontInRussian() {
-    const ApplicationFont large(13);
+    const ApplicationFont large(14);
     WindowFixture f(texts::FindLanguages(AMBREL_LANG_SOURCE_DIR "/../"));
     f.state.shares.Edit([&f](shares::VirtualDIR& t) { t.Add("Music", f.Folder("Music"), shares::VD_READ); });
     f.Show();
@@ -92,7 +94,7 @@ class LayoutTest : public QObject {
     cbLang->setFocus();
     for (int i = cbLang->currentIndex(); i < cbLang->findText(QStringLiteral("Русский")); ++i)
       QTest::keyClick(cbLang, Qt::Key_Down);
-    QCOMPARE(f.window->bCancel->text(), QStringLiteral("Отмена"));
+    QCOMPARE(f.window->bCancel->text().remove(u'&'), QStringLiteral("Отмена"));
 
     CheckPageListFits(*f.window->lvConfigMenu);
     for (int page : {gui::kSharesPage, gui::kConnectionsPage, gui::kOptionsPage, gui::kAboutPage}) {

@@ -11,8 +11,8 @@
 #include "platform/autostart.h"
 #include "platform/data_locations.h"
 #include "platform/executable_path.h"
-#include "gui/window/web_site.h"
 #include "gui/window/window_fixture.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -38,14 +38,6 @@ int Brightest(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) lightest = std::max(lightest, image.pixelColor(x, y).lightness());
   return lightest;
-}
-
-// How many pixels have the colour.
-int Pixels(const QImage& image, const QColor& colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).rgb() == colour.rgb();
-  return count;
 }
 
 }  // namespace
@@ -189,7 +181,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.window->lvConfigMenu->item(2)->text(), QStringLiteral("Параметры"));
     QCOMPARE(f.window->tsShares->lvShares->headerItem()->text(0), QStringLiteral("Дата"));
     QCOMPARE(f.window->TrayMenu->miExit->text(), QStringLiteral("Выход"));
-    QCOMPARE(f.window->bCancel->text(), QStringLiteral("Отмена"));
+    QCOMPARE(f.window->bCancel->text().remove(u'&'), QStringLiteral("Отмена"));
+    QCOMPARE(f.window->tsOptions->lLang->text().remove(u'&'), QStringLiteral("Язык"));
     QCOMPARE(f.window->tsOptions->gbTls->title(), QStringLiteral("Шифрование (FTPS)"));
     QCOMPARE(f.window->tsOptions->gbTls->lFingerprint->text(), QStringLiteral("(TLS выключен)"));
     QVERIFY(f.window->tsAbout->stFiles->text().startsWith(QStringLiteral("Общие папки и параметры: /")));
@@ -226,22 +219,26 @@ class MainWindowTest : public QObject {
     window.TrayMenu->miOptions->trigger();
     QCOMPARE(window.pcConfigMenu->currentIndex(), int(gui::kSharesPage));
 
+    // Offscreen, the focus arrives only in an active window.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
     // Start and stop from the tray and from the window, captions following.
     QVERIFY(window.TrayMenu->miStartShared->isVisible() && window.TrayMenu->miStartShared->isEnabled());
     QCOMPARE(window.TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
     window.TrayMenu->miStartShared->trigger();
     QCOMPARE(window.State(), gui::ServerState::kRunning);
     QCOMPARE(window.TrayMenu->miStartShared->text(), QStringLiteral("Stop FTP server"));
-    QCOMPARE(window.bStartServer->text(), QStringLiteral("Stop FTP server"));
+    QCOMPARE(window.bStartServer->text().remove(u'&'), QStringLiteral("Stop FTP server"));
     QTest::mouseClick(window.bStartServer, Qt::LeftButton);
     QCOMPARE(window.State(), gui::ServerState::kStopped);
     QCOMPARE(window.TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
+    // The focus goes back to the list: Enter on the window brought forward
+    // must not press Start/Stop again.
+    QCOMPARE(QApplication::focusWidget(), window.tsShares->lvShares);
 
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(window.tsShares->lvShares, Qt::Key_F1);
     window.TrayMenu->miHomePage->trigger();
-    window.TrayMenu->miSendComments->trigger();
     window.TrayMenu->miHelp->trigger();
 
     f.ClickPage(gui::kOptionsPage);
@@ -250,9 +247,10 @@ class MainWindowTest : public QObject {
     QVERIFY(!window.isVisible());
     QCOMPARE(exit.size(), 1);
     QCOMPARE(f.state.config.Get().DeleteNotExistsShare, 0);
-    const QUrl help = QUrl::fromLocalFile(QString::fromStdString(platform::ExecutableFolder()) + "AmbrelFTPserver.html");
-    QCOMPARE(f.desktop.opened,
-             QList<QUrl>({help, QUrl(gui::HomePage()), QUrl(gui::FeedbackPage()), help}));
+    const QString data = QString::fromStdString(platform::Locations().dataFolder);
+    const QUrl help = QUrl::fromLocalFile(data + "AmbrelFTPserver.html");
+    QCOMPARE(f.desktop.opened, QList<QUrl>({help, QUrl::fromLocalFile(data + "README.md"), help}));
+    QVERIFY(f.desktop.warnings.isEmpty());
 
     // About from the tray while the window is hidden opens it on About.
     window.TrayMenu->miAbout->trigger();
@@ -277,37 +275,22 @@ class MainWindowTest : public QObject {
     QVERIFY(!window.isVisible());
   }
 
-  void aboutLinksOpenTheSiteAndUnderlineUnderTheMouse() {
+  void aboutLogoOpensTheReadmeAndThePageListUnderlines() {
     WindowFixture f;
     f.window->ShowAboutPage = true;
     f.Show();
     gui::AboutPage& about = *f.window->tsAbout;
     QCOMPARE(f.window->pcConfigMenu->currentIndex(), int(gui::kAboutPage));
-    for (QLabel* link : {about.stFeedback, about.stMore, about.stThink, about.iLogoAbout})
-      QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(f.desktop.opened, QList<QUrl>({QUrl(gui::FeedbackPage()), QUrl(gui::ForumPage()),
-                                            QUrl(gui::ForumPage()), QUrl(gui::HomePage())}));
-    QVERIFY(QUrl(gui::HomePage()).isValid());
+    QTest::mouseClick(about.iLogoAbout, Qt::LeftButton);
+    QCOMPARE(f.desktop.opened,
+             QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(platform::Locations().dataFolder) + "README.md")}));
+    QVERIFY(QFile::exists(f.desktop.opened.front().toLocalFile()));  // shipped beside the program
 
-    auto underlined = [&about] {
-      QString which;
-      for (QLabel* link : {about.stFeedback, about.stMore, about.stThink}) which += link->font().underline() ? "1" : "0";
-      return which;
-    };
     // Moves of the mouse as the system reports them to the window.
     auto moveOver = [&f](QWidget* control, QPoint at) {
       QTest::mouseMove(f.window->windowHandle(), control->mapTo(f.window.get(), at));
     };
-    moveOver(about.stMore, about.stMore->rect().center());
-    QCOMPARE(underlined(), QStringLiteral("010"));
-    moveOver(about.stThink, about.stThink->rect().center());
-    QCOMPARE(underlined(), QStringLiteral("001"));
-    moveOver(about.pAbout, QPoint(5, about.pAbout->height() - 5));
-    QCOMPARE(underlined(), QStringLiteral("000"));
-    moveOver(about.stMore, about.stMore->rect().center());
-    moveOver(about.stFiles, about.stFiles->rect().center());
-    QCOMPARE(underlined(), QStringLiteral("000"));
-    // The page list too underlines the entry under the mouse, and none once it has left.
+    // The page list underlines the entry under the mouse, and none once it has left.
     gui::PageList& pages = *f.window->lvConfigMenu;
     moveOver(pages.viewport(), pages.visualItemRect(pages.item(1)).center());
     QVERIFY(pages.item(1)->font().underline());
@@ -317,6 +300,31 @@ class MainWindowTest : public QObject {
     QVERIFY(about.stFiles->text().contains(QString::fromStdString(platform::Locations().settingsFolder)));
     QCOMPARE(about.stVersion->text(), QStringLiteral("Version ") + app::kProgramVersion);
     QCOMPARE(about.stLicence->text(), QStringLiteral("Free to use and to pass on, without any warranty."));
+  }
+
+  // Help, F1 and Show log tell the person when no program can open them;
+  // the help comes in the window's language.
+  void openingWithoutAnOpenerIsTold() {
+    WindowFixture f(texts::FindLanguages(AMBREL_LANG_SOURCE_DIR "/../"));
+    const QString log = QString::fromStdString(f.File("ftp.log"));
+    QFile(log).open(QIODevice::WriteOnly);
+    f.state.config.Set(Settings(log.toStdString()));
+    f.desktop.openerInstalled = false;
+    f.Show();
+    QTest::keyClick(f.window->tsShares->lvShares, Qt::Key_F1);
+    f.ClickPage(gui::kOptionsPage);
+    QTest::mouseClick(f.window->tsOptions->bShowLog, Qt::LeftButton);
+    QCOMPARE(f.desktop.warnings.size(), 2);
+    const QString data = QString::fromStdString(platform::Locations().dataFolder);
+    QCOMPARE(f.desktop.warnings[0].text, "No program is installed to open this file:\n" + data + "AmbrelFTPserver.html");
+    QCOMPARE(f.desktop.warnings[1].text, "No program is installed to open this file:\n" + log);
+
+    QComboBox* cbLang = f.window->tsOptions->cbLang;
+    cbLang->setFocus();
+    while (cbLang->currentText() != QStringLiteral("Русский")) QTest::keyClick(cbLang, Qt::Key_Down);
+    f.window->TrayMenu->miHelp->trigger();
+    QCOMPARE(f.desktop.opened.last(), QUrl::fromLocalFile(data + "AmbrelFTPserver.ru.html"));
+    QVERIFY(f.desktop.warnings.last().text.startsWith(QStringLiteral("Не установлена программа")));
   }
 
   // A dark theme: the list rows and the About links take their colours from
@@ -345,10 +353,6 @@ class MainWindowTest : public QObject {
       QVERIFY2(Brightest(rows.copy(rect)) > 180, "row text drawn in the light text colour");
     }
 
-    f.ClickPage(gui::kAboutPage);
-    const QImage shown = f.window->tsAbout->stFeedback->grab().toImage();
-    QVERIFY2(Pixels(shown, link) > 0, "link drawn in the palette's link colour");
-    QCOMPARE(Pixels(shown, QColor(Qt::blue)), 0);
   }
 
   void startAndStopServer() {
@@ -357,21 +361,63 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.window->TrayMenu->miStartShared->text(), QStringLiteral("Stop FTP server"));
     f.window->StopServer();
     QCOMPARE(f.window->TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
+  }
 
-    // A port in use: the error reaches the caller and the caption stays.
+  // A port in use at start: the person reads which port and why, in the
+  // window's language, and the window stays open on the port to change,
+  // with the server stopped.
+  void aBusyPortAtLaunchLeavesTheWindowOnThePort_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("English") << "" << "already in use";
+    QTest::newRow("Russian") << AMBREL_LANG_SOURCE_DIR "/russian.lng" << QStringLiteral("уже занят");
+  }
+
+  void aBusyPortAtLaunchLeavesTheWindowOnThePort() {
+    QFETCH(QString, language);
+    QFETCH(QString, why);
+    WindowFixture f;
     binding::NoEvents noEvents;
     app::FtpService taken(f.state, noEvents, 0);
     taken.StartServer();
+    texts::ApplyLanguage(language.toStdString());
     RecordingBalloon tray;
     TfFTPServerMain busy(f.state, tray, taken.Port());
-    bool threw = false;
-    try {
-      busy.StartServer();
-    } catch (const std::exception&) {
-      threw = true;
+    const QString refusal = busy.StartAtLaunch();
+    texts::ApplyLanguage("");
+    QVERIFY2(refusal.contains(QStringLiteral(" %1: ").arg(taken.Port())), qPrintable(refusal));
+    QVERIFY2(refusal.contains(why), qPrintable(refusal));
+    QCOMPARE(busy.State(), gui::ServerState::kStopped);
+    QVERIFY(busy.isVisible());
+    QCOMPARE(busy.pcConfigMenu->currentIndex(), int(gui::kOptionsPage));
+    QCOMPARE(f.desktop.warnings.size(), 1);
+    QVERIFY(f.desktop.warnings[0].text.startsWith(refusal));
+    busy.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&busy));
+    QCOMPARE(QApplication::focusWidget(), busy.tsOptions->gbNetwork->ePort);
+    busy.close();
+  }
+
+  // The first start says that the program now starts with the session and
+  // how to stop that: in the balloon, or without a tray beside the window.
+  void firstStartTellsOfTheAutostartEntry() {
+    for (bool withTray : {true, false}) {
+      WindowFixture f;
+      f.state.config.Set(Settings(f.File("ftp.log")));
+      QVERIFY(platform::WriteAutostartEntry(platform::ExecutablePath()));
+      f.window->SetWithoutTray(!withTray);
+      QVERIFY(f.window->StartAtLaunch().isEmpty());
+      f.window->ShowFirstStartNote();
+      const QStringList shown = withTray ? f.tray.texts : QStringList{f.desktop.notes.value(0).text};
+      QCOMPARE(shown.size(), 1);
+      QVERIFY2(shown[0].contains(QStringLiteral("clear \"Start when I log in\" under Options")), qPrintable(shown[0]));
+      QVERIFY(shown[0].contains(f.window->MainAddress()));
+      QCOMPARE(shown[0].contains(QStringLiteral("Closing this window")), !withTray);  // no icon to right-click
+      QCOMPARE(f.state.config.Get().StartupBaloon, 0);
+      f.window->ShowFirstStartNote();  // once only
+      QCOMPARE(f.tray.texts.size() + f.desktop.notes.size(), 1);
+      f.window->StopServer();
     }
-    QVERIFY(threw);
-    QCOMPARE(busy.TrayMenu->miStartShared->text(), QStringLiteral("Start FTP server"));
   }
 };
 

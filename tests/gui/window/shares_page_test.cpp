@@ -73,10 +73,12 @@ class SharesPageTest : public QObject {
     SharesFixture f;
     f.state.shares.Edit([](shares::VirtualDIR& t) { t.Restore({0, kJan2006, "none", "/srv/none"}); });
     f.page().FillSharesList();
-    QCOMPARE(Rows(f.list()), QStringList({"18-08-2004|alpha|" + QString::fromStdString(f.File("a")),
-                                          "01-03-2005|Beta|" + QString::fromStdString(f.File("b")),
-                                          "15-01-2006|gamma|" + QString::fromStdString(f.File("c")),
-                                          "15-01-2006|none|/srv/none"}));
+    // The rights in words, not only in the row's small image.
+    QCOMPARE(Rows(f.list()), QStringList({"18-08-2004|alpha|" + QString::fromStdString(f.File("a")) + "|Read only",
+                                          "01-03-2005|Beta|" + QString::fromStdString(f.File("b")) + "|Full control",
+                                          "15-01-2006|gamma|" + QString::fromStdString(f.File("c")) + "|Full control",
+                                          "15-01-2006|none|/srv/none|"}));
+    QCOMPARE(f.list().headerItem()->text(3), QStringLiteral("Rights"));
     QCOMPARE(f.list().topLevelItem(0)->icon(0).cacheKey(), f.Image(gui::kReadShare));
     QCOMPARE(f.list().topLevelItem(1)->icon(0).cacheKey(), f.Image(gui::kFullControlShare));
     QCOMPARE(f.list().topLevelItem(2)->icon(0).cacheKey(), f.Image(gui::kReadFullShare));
@@ -107,6 +109,11 @@ class SharesPageTest : public QObject {
     QCOMPARE(f.Names(), QStringList({"alpha", "Beta", "gamma"}));  // paths .../a, .../b, .../c
     QCOMPARE(f.HeaderMark(1), f.Image(gui::kNoMark));
     QCOMPARE(f.HeaderMark(2), f.Image(gui::kAscendingMark));
+    ClickHeader(f.list(), 3);  // by rights: read only first, the order kept among equals
+    QCOMPARE(f.Names(), QStringList({"alpha", "Beta", "gamma"}));
+    ClickHeader(f.list(), 3);
+    QCOMPARE(f.Names(), QStringList({"Beta", "gamma", "alpha"}));
+    QCOMPARE(f.HeaderMark(3), f.Image(gui::kDescendingMark));
     ClickHeader(f.list(), 0);  // another column: ascending again
     QCOMPARE(f.state.shares.View([](const shares::VirtualDIR& t) { return t.sortDirection(); }), 0);
   }
@@ -205,12 +212,15 @@ class SharesPageTest : public QObject {
       QVERIFY(!dialog.cbFullControl->isChecked());
       QVERIFY(dialog.bOK->isEnabled());  // the share is out of the table while the dialog is open
       QCOMPARE(f.Names(), QStringList({"Beta", "gamma"}));
-      QTest::mouseClick(dialog.bCancel, Qt::LeftButton);
+      QTest::keyClick(dialog.eName, Qt::Key_Escape);
     });
     QTest::mouseClick(f.page().sbChange, Qt::LeftButton);
     QVERIFY(seen);
     QVERIFY(SameShares(f.Table(), before));  // date, hidden bit and order kept
     QCOMPARE(Rows(f.list()).front().section(u'|', 1, 1), QStringLiteral("alpha"));
+    // Escape leaves the share selected, for the next command.
+    QVERIFY(f.list().topLevelItem(0)->isSelected());
+    QVERIFY(f.page().sbChange->isEnabled());
     QVERIFY(!QFile::exists(QString::fromStdString(f.state.sharesFile)));  // nothing saved
   }
 
@@ -234,6 +244,7 @@ class SharesPageTest : public QObject {
     QCOMPARE(changed.added.Year, shares::LocalNow().Year);
     QCOMPARE(f.SavedNames(), f.Names());
     QCOMPARE(Rows(f.list()).last().section(u'|', 1, 1), QStringLiteral("first"));
+    QVERIFY(f.list().topLevelItem(2)->isSelected());  // the changed share stays selected
   }
 
   void addAndDeleteSaveAtOnce() {

@@ -12,15 +12,22 @@ FakeDesktop::FakeDesktop() : saved_(gui::TheDesktop()) {
   desktop.Warning = [this](QWidget* owner, const QString& caption, const QString& text) {
     warnings.append({caption, text, owner});
   };
-  desktop.ChooseFolder = [this](QWidget*, const QString& title) {
+  desktop.Inform = [this](QWidget* owner, const QString& caption, const QString& text) {
+    notes.append({caption, text, owner});
+  };
+  desktop.ChooseFolder = [this](QWidget*, const QString& title, const QString& start) {
     folderTitle = title;
+    folderStart = start;
     return folderAnswer;
   };
   desktop.ChooseSaveFile = [this](QWidget*, const gui::SaveFileRequest& request) {
     saveRequest = request;
     return saveAnswer;
   };
-  desktop.Open = [this](const QUrl& target) { opened.append(target); };
+  desktop.Open = [this](const QUrl& target) {
+    opened.append(target);
+    return openerInstalled;
+  };
 }
 
 FakeDesktop::~FakeDesktop() { gui::TheDesktop() = saved_; }

@@ -29,11 +29,14 @@ class FakeDesktop {
     QWidget* owner = nullptr;
   };
   QList<Warning> warnings;
+  QList<Warning> notes;  // the boxes that do not wait
   QString folderAnswer;  // what the folder chooser returns ("" = cancelled)
   QString folderTitle;   // the title it was shown with
+  QString folderStart;   // and where it started
   QString saveAnswer;    // what the save-file chooser returns
   gui::SaveFileRequest saveRequest;
   QList<QUrl> opened;
+  bool openerInstalled = true;  // what opening answers
 
  private:
   gui::Desktop saved_;
