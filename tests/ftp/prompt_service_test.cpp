@@ -1,11 +1,12 @@
 // Clients are served without waits they would feel: a short transfer's
 // closing reply follows its data at once, and a crowd of clients connecting
-// together is greeted without the kernel dropping any of them. These are the
-// only timed checks; their limits are wide so a busy machine does not fail them.
+// together is greeted without the kernel dropping any of them. The first is
+// the only timed check; its limit is wide so a busy machine does not fail it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,9 +59,17 @@ int StartConnect(uint16_t port) {
   return fd;
 }
 
-// When the listen queue overflows, the kernel drops the connection attempts
-// and the clients try again only after 1 s, then 3 s: the crowd is then not
-// greeted within 2.5 s, however fast the machine.
+// Connection attempts the kernel had to send again: a SYN dropped because
+// the listen queue was full is sent again after 1 s, then 3 s.
+unsigned Retransmissions(int fd) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  EXPECT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+  return info.tcpi_total_retrans;
+}
+
+// A crowd connecting together is greeted without the kernel dropping any
+// attempt, however slow the machine: counted, not timed.
 TEST_F(PromptService, HundredClientsConnectingAtOnceAreAllGreeted) {
   constexpr int kClients = 100;
   server.SetActive(true);
@@ -69,7 +78,8 @@ TEST_F(PromptService, HundredClientsConnectingAtOnceAreAllGreeted) {
   for (int i = 0; i < kClients; ++i) waiting.push_back({StartConnect(Port()), POLLIN, 0});
   std::vector<std::string> received(kClients);
   int greeted = 0;
-  while (greeted < kClients && SecondsSince(start) < 2.5) {
+  unsigned retransmissions = 0;
+  while (greeted < kClients && SecondsSince(start) < 60) {
     if (::poll(waiting.data(), waiting.size(), 100) <= 0) continue;
     for (int i = 0; i < kClients; ++i) {
       if (!(waiting[i].revents & POLLIN)) continue;
@@ -78,6 +88,7 @@ TEST_F(PromptService, HundredClientsConnectingAtOnceAreAllGreeted) {
       if (n > 0) received[i].append(buf, static_cast<std::size_t>(n));
       if (n <= 0 || received[i].find("\r\n") != std::string::npos) {
         greeted += received[i].rfind("220 ", 0) == 0;
+        retransmissions += Retransmissions(waiting[i].fd);
         ::close(waiting[i].fd);
         waiting[i].fd = -1;  // poll skips it from now on
       }
@@ -86,6 +97,7 @@ TEST_F(PromptService, HundredClientsConnectingAtOnceAreAllGreeted) {
   for (const pollfd& p : waiting)
     if (p.fd >= 0) ::close(p.fd);
   EXPECT_EQ(greeted, kClients);
+  EXPECT_EQ(retransmissions, 0u);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(SingleInstance, StaleSocketFileDoesNotBlockANewStart) {
   std::ofstream(runtime_ / "main.sock") << "left by a copy that was killed";
   EXPECT_FALSE(platform::InstanceAnswers("main.sock"));
   EXPECT_FALSE(platform::SendInstanceMessage("main.sock", 1030));
-  int got = 0;
+  std::atomic<int> got = 0;  // written on the channel's thread
   platform::InstanceChannelServer server(
       "main.sock", [&](int message, std::string, platform::InstanceChannelServer::Reply reply) {
         got = message;
