@@ -31,7 +31,7 @@ FtpService::FtpService(AppState& state, binding::Events& events, std::optional<u
     : textSettings_(state.textSettings),
       port_override_(port_override),
       handlers_(state.shares, state.config, state.connections, state.log, events),
-      web_(handlers_, state.shares, state.textSettings, state.webPortOverride) {
+      web_({handlers_, state.shares, state.connections, events, server_}, state.textSettings, state.webPortOverride) {
   ftp::ConfigureServer(server_);
   if (port_override) server_.DefaultPort = *port_override;
   const settings::LimitSettings limits = state.textSettings.Get().Limits;
@@ -79,7 +79,7 @@ void FtpService::StartServer() {
     // The first start settles the port: the standard one where it may be bound.
     if (network.Port == 0) textSettings_.Update([this](settings::TextSettings& s) { s.Network.Port = Port(); });
   }
-  web_.Start();
+  web_.Start(server_.MaxConnections);
   if (textSettings_.Get().Announce) announcement_ = std::make_unique<DnsSdAnnouncement>(Port());
 }
 

@@ -38,7 +38,7 @@ class FtpService {
   // The web side, started and stopped with the server.
   const WebService& Web() const { return web_; }
   // Ends one client's session (the connection table's session id).
-  bool Disconnect(uint64_t session) { return server_.Disconnect(session); }
+  bool Disconnect(uint64_t session) { return server_.Disconnect(session) || web_.Disconnect(session); }
   // The port actually listened on (meaningful after StartServer).
   uint16_t Port() const;
   // "Ambrel FTP Server listening on [::]:2121 and 0.0.0.0:2121": the

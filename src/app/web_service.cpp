@@ -18,8 +18,9 @@ web::WebTls Certificate(const settings::TlsSettings& tls) {
   return {pem.certificate, pem.key};
 }
 
-web::WebLimits Limits(const settings::TextSettings& settings) {
+web::WebLimits Limits(const settings::TextSettings& settings, int max_connections) {
   web::WebLimits limits;
+  limits.maxConnections = static_cast<unsigned>(max_connections);
   limits.perAddress = static_cast<unsigned>(settings.Limits.MaxConnectionsPerAddress);
   limits.timeoutSeconds = static_cast<unsigned>(settings.Limits.DataStallTimeout);
   return limits;
@@ -27,24 +28,24 @@ web::WebLimits Limits(const settings::TextSettings& settings) {
 
 }  // namespace
 
-void WebService::Listen(uint16_t port, const settings::WebSettings& web) {
+void WebService::Listen(uint16_t port, const settings::WebSettings& web, int max_connections) {
   const settings::TextSettings settings = textSettings_.Get();
   std::optional<web::WebTls> tls;
   if (web.Https) tls = Certificate(settings.Tls);
-  server_.Start(port, tls, Limits(settings));
+  server_.Start(port, tls, Limits(settings, max_connections));
 }
 
-void WebService::Start() {
+void WebService::Start(int max_connections) {
   problem_.clear();
   const settings::WebSettings web = textSettings_.Get().Web;
   if (!web.Enabled) return;
   const uint16_t port = port_override_ ? *port_override_ : web.Port != 0 ? web.Port : settings::kWebStandardPort;
   try {
     try {
-      Listen(port, web);
+      Listen(port, web, max_connections);
     } catch (const ftp::NetError& e) {
       if (port == 0 || (e.ErrorNumber() != EADDRINUSE && e.ErrorNumber() != EACCES)) throw;
-      Listen(0, web);
+      Listen(0, web, max_connections);
       problem_ = "Port " + std::to_string(port) + " is not free for the web side: it listens on port " +
                  std::to_string(Port()) + " instead.";
     }

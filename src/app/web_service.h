@@ -15,18 +15,21 @@ namespace app {
 class WebService {
  public:
   // port_override (--web-port) replaces the configured port for this run.
-  WebService(binding::FileSystemBinding& files, const shares::GuardedVirtualDIR& shares,
-             settings::GuardedTextSettings& textSettings, std::optional<uint16_t> port_override)
-      : textSettings_(textSettings), port_override_(port_override), site_(files, shares), server_(site_) {}
+  WebService(const web::SiteParts& parts, settings::GuardedTextSettings& textSettings,
+             std::optional<uint16_t> port_override)
+      : textSettings_(textSettings), port_override_(port_override), site_(parts), server_(site_) {}
 
   // Starts the web side unless [Web] turns it off. A port another program
   // holds (or one the system keeps for root) gives way to any free port;
   // the first start keeps the port that worked as the setting. Never
   // throws: a web side that cannot start leaves FTP running, and Problem()
   // says why.
-  void Start();
+  // max_connections: the session cap, shared with FTP's.
+  void Start(int max_connections);
   void Stop() { server_.Stop(); }
   bool Active() const { return server_.Active(); }
+  // Ends a web transfer shown in the connection table; false for any other row.
+  bool Disconnect(uint64_t row) { return site_.Disconnect(row); }
   uint16_t Port() const { return server_.Port(); }
   // "http://" or "https://"
   std::string Scheme() const { return server_.Https() ? "https://" : "http://"; }
@@ -36,7 +39,7 @@ class WebService {
   const std::string& Problem() const { return problem_; }
 
  private:
-  void Listen(uint16_t port, const settings::WebSettings& web);
+  void Listen(uint16_t port, const settings::WebSettings& web, int max_connections);
 
   settings::GuardedTextSettings& textSettings_;
   const std::optional<uint16_t> port_override_;

@@ -58,12 +58,12 @@ std::string Row(const PageEntry& e) {
 }
 
 std::string ChangeForms() {
-  return "<form id=\"upload\" method=\"post\" enctype=\"multipart/form-data\" action=\"?upload\">"
+  return "<form id=\"upload\" method=\"post\" enctype=\"multipart/form-data\" action=\"?upload=1\">"
          "<input type=\"file\" name=\"file\" multiple required>"
          "<label><input type=\"checkbox\" name=\"overwrite\" value=\"1\"> " +
          EscapeHtml(Text(TextKey::msgWebReplace)) + "</label><button>" + EscapeHtml(Text(TextKey::msgWebUpload)) +
          "</button><progress hidden max=\"1\" value=\"0\"></progress></form>"
-         "<form method=\"post\" action=\"?mkdir\" enctype=\"multipart/form-data\">"
+         "<form method=\"post\" action=\"?mkdir=1\" enctype=\"multipart/form-data\">"
          "<input name=\"name\" required placeholder=\"" +
          EscapeHtml(Text(TextKey::msgWebNewFolder)) + "\" aria-label=\"" + EscapeHtml(Text(TextKey::msgWebNewFolder)) +
          "\"><button>" + EscapeHtml(Text(TextKey::msgWebCreate)) + "</button></form>\n";
@@ -106,6 +106,7 @@ std::string FolderPage(const std::string& path, std::vector<PageEntry> entries, 
   if (!root) body += "<p><a href=\"../\">\u2191 " + EscapeHtml(Text(TextKey::msgWebUp)) + "</a></p>\n";
   if (!options.notice.empty()) body += "<p class=\"note\" role=\"status\">" + EscapeHtml(options.notice) + "</p>\n";
   if (options.changes) body += ChangeForms();
+  if (options.logIn) body += "<p><a href=\"?login=1\">" + EscapeHtml(Text(TextKey::msgWebLogIn)) + "</a></p>\n";
   if (entries.empty()) {
     body += "<p class=\"note\">" + EscapeHtml(Text(TextKey::msgWebEmpty)) + "</p>\n";
   } else {

@@ -23,6 +23,7 @@ struct PageOptions {
   SortKey sort = SortKey::Name;
   bool descending = false;
   bool changes = false;  // the forms to upload and make folders
+  bool logIn = false;    // a link to the login page, which would allow changes
   std::string notice;    // a line above the list, e.g. what an upload did
 };
 

@@ -1,14 +1,16 @@
 """The web side with real HTTP clients (curl and raw sockets) against the
 real program: pages, downloads, ranges, resumes and hostile requests."""
 
+import glob
 import hashlib
 import os
 import re
+import shutil
 import socket
 import subprocess
 import unittest
 
-from harness import VD_FULLCONTROL, VD_READ, ProgramTest
+from harness import VD_FULLCONTROL, VD_READ, Program, ProgramTest
 
 
 def curl(*args, check=True):
@@ -140,6 +142,82 @@ class WebShares(ProgramTest):
         self.assertRegex(answer, rb"^HTTP/1\.1 4\d\d")
         self.assertNotIn(b"TOP-SECRET", answer)
         self.assertEqual(self.get("Public/hello.txt")[1], b"Hello, web!\n")
+
+
+class WebUploads(ProgramTest):
+    shares_spec = (("Public", "pub", VD_READ), ("Drop", "drop", VD_READ | VD_FULLCONTROL))
+
+    def source(self, name, content):
+        path = os.path.join(self.data, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    def leftovers(self):
+        return glob.glob(self.local("drop", ".upload-*"))
+
+    def test_put_creates_never_replaces_unless_asked_and_only_on_full_control(self):
+        first = self.source("first.bin", os.urandom(200000))
+        second = self.source("second.bin", b"second")
+        url = self.program.web_url("Drop/put.bin")
+        self.assertEqual(curl("-T", first, url)[0], 201)
+        self.assertEqual(self.read("drop/put.bin"), open(first, "rb").read())
+        self.assertEqual(curl("-T", second, url)[0], 409, "an existing file stays unless replacing is asked for")
+        self.assertEqual(self.read("drop/put.bin"), open(first, "rb").read())
+        self.assertEqual(curl("-T", second, url + "?overwrite=1")[0], 200)
+        self.assertEqual(self.read("drop/put.bin"), b"second")
+        self.assertEqual(curl("-T", second, self.program.web_url("Public/put.bin"))[0], 403)
+        self.assertFalse(os.path.exists(self.local("pub", "put.bin")))
+        self.assertEqual(curl("--path-as-is", "-T", second, self.program.web_url("Drop/../pub/x.bin"))[0], 400)
+        self.assertEqual(self.leftovers(), [])
+
+    def test_form_uploads_several_files_and_makes_folders(self):
+        a, b = self.source("a.txt", b"alpha"), self.source("b.txt", b"beta")
+        url = self.program.web_url("Drop/?upload=1")
+        code, page = curl("-F", "file=@" + a, "-F", "file=@" + b, url)
+        self.assertEqual(code, 200)
+        self.assertIn(b'href="./a.txt"', page)
+        self.assertEqual((self.read("drop/a.txt"), self.read("drop/b.txt")), (b"alpha", b"beta"))
+        changed = self.source("a.txt", b"changed")
+        self.assertEqual(curl("-F", "file=@" + changed, url)[0], 409)
+        self.assertEqual(self.read("drop/a.txt"), b"alpha")
+        self.assertEqual(curl("-F", "file=@" + changed, "-F", "overwrite=1", url)[0], 200)
+        self.assertEqual(self.read("drop/a.txt"), b"changed")
+        self.assertEqual(curl("-F", "file=@" + a, self.program.web_url("Public/?upload=1"))[0], 403)
+        self.assertEqual(curl("-F", "name=New", self.program.web_url("Drop/?mkdir=1"))[0], 201)
+        self.assertTrue(os.path.isdir(self.local("drop", "New")))
+        for bad in ("..", "a/b", ".", ""):
+            self.assertIn(curl("-F", "name=" + bad, self.program.web_url("Drop/?mkdir=1"))[0], (400, 403), bad)
+        self.assertEqual(self.leftovers(), [])
+        code, page = curl(self.program.web_url("Drop/"))
+        self.assertIn(b'action="?upload=1"', page, "a full-control share's page offers uploads")
+        self.assertNotIn(b"?upload=1", curl(self.program.web_url("Public/"))[1])
+
+
+@unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"), "needs root to mount a small disk")
+class WebDiskFull(unittest.TestCase):
+    def test_an_upload_larger_than_the_disk_leaves_nothing_behind(self):
+        data = self.enterContext(__import__("tempfile").TemporaryDirectory(prefix="ambrel-data-"))
+        drop = os.path.join(data, "drop")
+        os.makedirs(drop)
+        program = Program([("Drop", drop, VD_READ | VD_FULLCONTROL)])
+        self.addCleanup(program.cleanup)
+        mount = 'mount -t tmpfs -o size=1m tmpfs "$0" && exec "$@"'
+        program.start(prefix=["unshare", "-m", "--", "sh", "-c", mount, drop])
+        big = os.path.join(data, "big.bin")
+        with open(big, "wb") as f:
+            f.write(os.urandom(3 << 20))
+        url = program.web_url("Drop/big.bin")
+        self.assertEqual(curl("-T", big, url)[0], 507, "refused up front by its length")
+        with open(big, "rb") as f:  # no length given: the disk fills while it is written
+            result = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-w", "%{http_code}", "-T", "-", url],
+                                    stdin=f, capture_output=True, timeout=60)
+        self.assertEqual(result.stdout, b"507")
+        almost = os.path.join(data, "almost.bin")
+        with open(almost, "wb") as f:
+            f.write(os.urandom(900 << 10))
+        self.assertEqual(curl("-T", almost, program.web_url("Drop/almost.bin"))[0], 201,
+                         "the broken upload's part was removed: its room is free again")
 
 
 if __name__ == "__main__":
