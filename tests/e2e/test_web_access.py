@@ -93,3 +93,23 @@ class WebActivityLog(WebAccessTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class WebOverHttps(WebAccessTest):
+    password_for = "everything"
+
+    def setUp(self):
+        self.extra_text = "\n[Web]\nHttps=1\n"
+        super().setUp()
+
+    def test_https_with_the_programs_own_certificate_takes_basic_and_secure_cookies(self):
+        url = self.program.web_url("pub/f.txt", scheme="https")
+        self.assertEqual(curl("-k", "-u", ":" + PASSWORD, url), (200, b"readable\n"))
+        self.assertEqual(curl("-k", "-u", ":wrong", url)[0], 401)
+        self.assertEqual(curl("-k", url)[0], 401)
+        result = subprocess.run(["curl", "-sS", "-k", "-i", "-F", "password=" + PASSWORD,
+                                 self.program.web_url("pub/?login=1", scheme="https")], capture_output=True, timeout=60)
+        self.assertRegex(result.stdout, rb"Set-Cookie: [^\r]*; Secure")
+        self.assertNotEqual(subprocess.run(["curl", "-sS", self.program.web_url("pub/f.txt")],
+                                           capture_output=True, timeout=60).returncode, 0,
+                            "no plain HTTP on the HTTPS port")
