@@ -80,7 +80,8 @@ void FtpService::StartServer() {
     if (network.Port == 0) textSettings_.Update([this](settings::TextSettings& s) { s.Network.Port = Port(); });
   }
   web_.Start(server_.MaxConnections);
-  if (textSettings_.Get().Announce) announcement_ = std::make_unique<DnsSdAnnouncement>(Port());
+  if (textSettings_.Get().Announce)
+    announcement_ = std::make_unique<DnsSdAnnouncement>(Port(), web_.Active() ? web_.Port() : 0, web_.Https());
 }
 
 void FtpService::StopServer() {

@@ -31,8 +31,9 @@ class WebService {
   // Ends a web transfer shown in the connection table; false for any other row.
   bool Disconnect(uint64_t row) { return site_.Disconnect(row); }
   uint16_t Port() const { return server_.Port(); }
+  bool Https() const { return server_.Https(); }
   // "http://" or "https://"
-  std::string Scheme() const { return server_.Https() ? "https://" : "http://"; }
+  std::string Scheme() const { return Https() ? "https://" : "http://"; }
   // "Web pages at http://[::]:8080/ and http://0.0.0.0:8080/", after Start.
   std::string StartMessage() const;
   // What went wrong or differently at the last start, for the person; "" when nothing.
