@@ -16,7 +16,8 @@
 namespace ftp {
 
 namespace {
-// How often a passive wait looks at the control connection for an ABOR.
+// How often the wait for a data connection looks at the control connection
+// for an ABOR and for the end of the session.
 // Stopgap: a session polling all of its connections at once needs none.
 constexpr int kAcceptPollMs = 100;
 // sendfile copies inside the kernel, so a larger step costs no memory.
@@ -54,8 +55,9 @@ uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t firs
 
 }  // namespace
 
-TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string host, uint16_t port)
-    : control_(control), passive_(false), host_(std::move(host)), port_(port) {}
+TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string host, uint16_t port,
+                                       int connect_timeout_ms)
+    : control_(control), passive_(false), host_(std::move(host)), port_(port), accept_timeout_ms_(connect_timeout_ms) {}
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::string& address,
                                        uint16_t first_port, uint16_t last_port, std::string allowed_peer,
@@ -114,7 +116,10 @@ void TDataChannelThread::OpenDataConnection() {
 
 void TDataChannelThread::Connect() {
   Socket socket = Socket::CreateTcp(host_);
-  socket.Connect(host_, port_);
+  socket.BeginConnect(host_, port_);
+  // A client that never answers holds the session no longer than a passive wait would.
+  AwaitDataSocket(socket, &Socket::WaitWritable, "Timed out connecting to the client.");
+  socket.FinishConnect();
   data_ = std::make_unique<Transport>(std::move(socket));
 }
 
@@ -138,19 +143,8 @@ void TDataChannelThread::CloseData() {
 
 void TDataChannelThread::Accept() {
   if (!listener_.IsValid()) throw NetError("The passive data connection was already used.", ENOTCONN);
-  using Clock = std::chrono::steady_clock;
-  // A client that never connects holds the session no longer than a stalled transfer would.
-  const int wait_ms = StallTimeout > 0 ? std::min(accept_timeout_ms_, StallTimeout) : accept_timeout_ms_;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
-    if (!control_.Connected()) throw NetError("Not Connected", ENOTCONN);
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) throw NetError("Timed out waiting for the data connection.", ETIMEDOUT);
-    // A connection that has come goes first: its transfer then ends as ABOR says.
-    if (!listener_.WaitReadable(static_cast<int>(std::min<int64_t>(left, kAcceptPollMs)))) {
-      if (control_.AbortArrived()) throw NetError("Aborted while waiting for the data connection.", ECANCELED);
-      continue;
-    }
+    AwaitDataSocket(listener_, &Socket::WaitReadable, "Timed out waiting for the data connection.");
     Socket client = listener_.Accept();
     if (client.Peer().address != host_) continue;  // only the control connection's peer may connect
     data_ = std::make_unique<Transport>(std::move(client));
@@ -159,6 +153,22 @@ void TDataChannelThread::Accept() {
   }
 }
 
+void TDataChannelThread::AwaitDataSocket(const Socket& socket, bool (Socket::*ready)(int) const,
+                                         const char* timed_out) {
+  using Clock = std::chrono::steady_clock;
+  // A client that never connects holds the session no longer than a stalled transfer would.
+  const int wait_ms = StallTimeout > 0 ? std::min(accept_timeout_ms_, StallTimeout) : accept_timeout_ms_;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    // A session that ends (a stop, Disconnect) does not wait for the client.
+    if (!control_.Connected()) throw NetError("Not Connected", ENOTCONN);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) throw NetError(timed_out, ETIMEDOUT);
+    // A connection that has come goes first: its transfer then ends as ABOR says.
+    if ((socket.*ready)(static_cast<int>(std::min<int64_t>(left, kAcceptPollMs)))) return;
+    if (control_.AbortArrived()) throw NetError("Aborted while waiting for the data connection.", ECANCELED);
+  }
+}
 void TDataChannelThread::StartWorker() {
   if (worker_.joinable()) worker_.join();  // the previous transfer has ended
   {

@@ -34,8 +34,9 @@ class TDataChannelThread {
   enum class State { Idle, Running, Finished };
   enum class TDirection { Send, Receive };
 
-  // Active: the server connects to host:port for each transfer.
-  TDataChannelThread(TControlConnection& control, std::string host, uint16_t port);
+  // Active: the server connects to host:port for each transfer, waiting at
+  // most connect_timeout_ms for the client to answer.
+  TDataChannelThread(TControlConnection& control, std::string host, uint16_t port, int connect_timeout_ms);
   // Passive: listens on address at a port from first_port to last_port
   // (both 0: any free port), with the given listen queue, for one
   // connection from allowed_peer. Throws NetError when no port of the range
@@ -64,8 +65,8 @@ class TDataChannelThread {
   TDataProtection Protection;
   TRFCReply SuccessReply, FailureReply;
 
-  // Opens the data connection on the calling thread (passive: waits for the
-  // client, at most the accept time-out) and protects it as Protection says.
+  // Opens the data connection on the calling thread (waits for the client,
+  // at most the accept or connect time-out) and protects it as Protection says.
   // Throws NetError; the payload is then released and the failure reply (425
   // for a refused TLS connection) written before the error goes on.
   void OpenDataConnection();
@@ -83,6 +84,11 @@ class TDataChannelThread {
  private:
   void Accept();
   void Connect();
+  // Waits until socket is ready as `ready` tells, at most the data
+  // connection's wait (shortened by the stall time); throws NetError when
+  // the time is up (timed_out), at an ABOR (ECANCELED) or when the session
+  // ends (ENOTCONN).
+  void AwaitDataSocket(const Socket& socket, bool (Socket::*ready)(int) const, const char* timed_out);
   void StartTls();
   void CloseData();
   std::size_t BufferSize() const;
@@ -101,7 +107,7 @@ class TDataChannelThread {
   const bool passive_;
   std::string host_;  // active target, or the peer a passive channel accepts
   uint16_t port_;
-  int accept_timeout_ms_ = 0;
+  int accept_timeout_ms_ = 0;  // and connect time-out, when active
   Socket listener_;
   std::unique_ptr<Transport> data_;
   std::unique_ptr<TStream> stream_;

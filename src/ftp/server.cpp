@@ -94,6 +94,7 @@ void TFTPServer::Activate() {
     l->thread = std::thread([this, l] { ListenLoop(*l); });
   }
   listeners_ = std::move(bound);
+  external_address_.Set(PassiveExternalAddress);
   active_ = true;
 }
 
@@ -113,6 +114,7 @@ void TFTPServer::Deactivate() {
     l->socket.Close();
   }
   listeners_.clear();
+  external_address_.Set("");
 
   std::unique_lock lock(sessions_lock_);
   for (auto& s : sessions_) {

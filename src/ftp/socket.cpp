@@ -201,11 +201,21 @@ void Socket::SetNonBlocking() {
   if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
-void Socket::Connect(const std::string& host, uint16_t port) {
+void Socket::BeginConnect(const std::string& host, uint16_t port) {
   SocketAddress sa = MakeAddress(Family(fd_.Get()), host, port);
-  while (::connect(fd_.Get(), sa.get(), sa.length) != 0) {
-    if (errno != EINTR) ThrowNetError("connect", errno);
-  }
+  SetNonBlocking();
+  // Interrupted, the connection goes on in the background, as when it is in progress.
+  if (::connect(fd_.Get(), sa.get(), sa.length) != 0 && errno != EINPROGRESS && errno != EINTR)
+    ThrowNetError("connect", errno);
+}
+
+void Socket::FinishConnect() {
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(fd_.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) ThrowNetError("getsockopt", errno);
+  if (error != 0) ThrowNetError("connect", error);
+  const int flags = ::fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
 std::size_t Socket::Receive(char* buffer, std::size_t size) const {

@@ -61,7 +61,11 @@ class Socket {
   // For a listener made non-blocking: the next pending connection, or an
   // invalid socket when none is waiting.
   Socket TryAccept() const;
-  void Connect(const std::string& host, uint16_t port);
+  // Starts connecting without waiting: the socket is non-blocking until
+  // FinishConnect, which is called once it turned writable. Throws NetError.
+  void BeginConnect(const std::string& host, uint16_t port);
+  // Throws the connection's error, if any; else the socket blocks again.
+  void FinishConnect();
   // Receives up to size bytes; 0 means the peer closed.
   std::size_t Receive(char* buffer, std::size_t size) const;
   // Sends every byte, repeating partial sends.

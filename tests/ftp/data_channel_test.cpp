@@ -364,6 +364,60 @@ TEST_F(DataChannel, PassiveWaitEndsWithTheStallTimeOrAtAnAbort) {
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 
+// A loopback port that never answers: its listener's queue is full, so
+// the kernel drops every further attempt to connect without a word.
+class SilentPort {
+ public:
+  SilentPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(listener_, 0), 0);
+    EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    port_ = ntohs(a.sin_port);
+    filler_ = ConnectTo("127.0.0.1", port_);  // takes the one place in the queue
+  }
+  ~SilentPort() {
+    ::close(filler_);
+    ::close(listener_);
+  }
+  std::string PortCommand() const {
+    return "PORT 127,0,0,1," + std::to_string(port_ / 256) + "," + std::to_string(port_ % 256);
+  }
+
+ private:
+  int listener_ = -1, filler_ = -1;
+  uint16_t port_ = 0;
+};
+
+TEST_F(DataChannel, ActiveConnectIsBoundedAndAStopDoesNotWaitForIt) {
+  server.DataConnectionTimeout = 300;
+  root.Write("f.txt", "x");
+  SilentPort silent;
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command(silent.PortCommand()).code, 200);
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  EXPECT_EQ(c.Read().raw, "425 Can't open data connection.\r\n");
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+
+  // An ABOR ends the wait as it ends a passive one.
+  server.DataConnectionTimeout = 3600 * 1000;
+  EXPECT_EQ(c.Command(silent.PortCommand()).code, 200);
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  c.Send("ABOR");
+  EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+  EXPECT_EQ(c.Read().code, 226);
+
+  EXPECT_EQ(c.Command(silent.PortCommand()).code, 200);
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  server.TerminateWaitTime = 2000;  // far less than the system's own attempts to connect last
+  EXPECT_NO_THROW(server.SetActive(false));
+}
+
 TEST_F(DataChannel, SessionEndsWhileAWorkerRuns) {
   MakeBigFile("big.bin");
   {
