@@ -221,7 +221,7 @@ void CommandALLO(TCommand& cmd) {
 
 void CommandABOR(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (s.DataChannel && s.DataChannel->Abort()) {
+  if (s.DataChannel && s.DataChannel->TakeAborted()) {
     cmd.Reply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
     return;
   }

@@ -117,10 +117,7 @@ void TFTPServer::Deactivate() {
   external_address_.Set("");
 
   std::unique_lock lock(sessions_lock_);
-  for (auto& s : sessions_) {
-    s->terminating_ = true;
-    s->Connection().Close();
-  }
+  for (auto& s : sessions_) s->Interrupt();
   for (int waited = 0; !sessions_.empty() && waited < TerminateWaitTime; waited += kTerminateCheckMs)
     sessions_changed_.wait_for(lock, std::chrono::milliseconds(kTerminateCheckMs));
   bool remaining = !sessions_.empty();
@@ -252,8 +249,7 @@ bool TFTPServer::Disconnect(uint64_t sessionId) {
   std::lock_guard lock(sessions_lock_);
   for (auto& s : sessions_) {
     if (s->Id != sessionId) continue;
-    s->terminating_ = true;
-    s->Connection().Close();
+    s->Interrupt();
     return true;
   }
   return false;

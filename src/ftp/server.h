@@ -95,9 +95,6 @@ struct TFTPServerEvents {
       OnSetModifiedTime;
   std::function<void(TFTPServer& ASender, const TFTPListItem& AItem, std::string& VText)>
       OnGetCustomListFormat;
-  // An error that escaped a transfer worker (its closing reply could not be
-  // written); the window shows it in an error box.
-  std::function<void(const std::exception& AException)> OnTransferError;
   // A connection was closed at once: its address is outside those that
   // Access allows (listener thread).
   std::function<void(const std::string& AAddress)> OnAddressRefused;
