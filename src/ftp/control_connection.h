@@ -62,7 +62,7 @@ class TControlConnection {
   Transport transport_;
   std::string tls_session_context_;
   Endpoint peer_, local_;
-  std::atomic<bool> open_{true};
+  std::atomic<bool> open_{true};  // any thread (Shutdown); the rest: the session thread
   std::string buffer_;  // bytes read but not yet consumed
 };
 
