@@ -21,6 +21,11 @@ packages+=(rclone ncftp python3-aioftp tnftp)
 # Qt 6 Widgets for the window layer (its offscreen platform runs the widget
 # tests); a font for its texts; Xvfb to look at the windows without a desktop.
 packages+=(qt6-base-dev fonts-dejavu-core xvfb xauth)
+# libmicrohttpd: the HTTP server library of the web side.
+packages+=(libmicrohttpd-dev)
+# Headless Chromium driven through its DevTools protocol, for the browser
+# tests of the web side.
+packages+=(chromium python3-websocket)
 # QR codes of the server's address in the window (for phones).
 packages+=(libqrcodegencpp-dev)
 # rclone, a real client of machine listings and file times, for the tests.

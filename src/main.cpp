@@ -57,6 +57,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No display found: running without window and tray (as with --headless).\n");
     options.headless = true;
   }
-  if (options.headless) return app::RunHeadless(options.requests, options.port);
-  return gui::RunWithWindow(argc, argv, options.requests, options.port);
+  if (options.headless) return app::RunHeadless(options.requests, options.port, options.webPort);
+  return gui::RunWithWindow(argc, argv, options.requests, options.port, options.webPort);
 }

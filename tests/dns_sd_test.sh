@@ -72,10 +72,11 @@ mkdir -m 700 "$work/home" "$work/run"
 cp "$1" "$work/AmbrelFTPserver"
 start_program() {
   HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
-    "$work/AmbrelFTPserver" --headless --port 0 >"$work/out" 2>&1 &
+    "$work/AmbrelFTPserver" --headless --port 0 --web-port 0 >"$work/out" 2>&1 &
   program_pid=$!
   for _ in $(seq 100); do
     port="$(sed -n 's/.*listening on .*:\([0-9]*\)$/\1/p' "$work/out")"
+    web_port="$(sed -n 's/^Web pages at .*:\([0-9]*\)\/$/\1/p' "$work/out")"
     [ -n "$port" ] && return 0
     sleep 0.1
   done
@@ -89,22 +90,23 @@ stop_program() {
   program_pid=""
 }
 
-# The resolved entries of _ftp._tcp, one "port;txt" a line.
-browse() { avahi-browse -rtpk _ftp._tcp | awk -F';' '$1 == "=" { print $9 ";" $10 }'; }
+# The resolved entries of a service type (_ftp._tcp unless given), one "port;txt" a line.
+browse() { avahi-browse -rtpk "${1:-_ftp._tcp}" | awk -F';' '$1 == "=" { print $9 ";" $10 }' | sort -u; }
 
-# Waits up to 5 s for browse to give what is expected.
+# Waits up to 5 s for browse (of type $3) to give what is expected.
 expect_announced() {
   for _ in $(seq 25); do
-    [ "$(browse)" = "$1" ] && return 0
+    [ "$(browse "${3:-}")" = "$1" ] && return 0
     sleep 0.2
   done
-  echo "expected the announcement '$1', found '$(browse)' ($2)"
+  echo "expected the announcement '$1', found '$(browse "${3:-}")' ($2)"
   exit 1
 }
 
 start_avahi
 start_program
 expect_announced "$port;\"path=/\"" "the program runs"
+expect_announced "$web_port;\"path=/\"" "the web side runs" _http._tcp
 
 stop_avahi
 kill -0 "$program_pid" || { echo "the program ended with the Avahi daemon"; exit 1; }

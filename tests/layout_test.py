@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 # Lowest first; main.cpp at the top of src/ sits above all of them.
-LAYERS = ["platform", "ftp", "shares", "settings", "texts", "binding", "app", "gui"]
+LAYERS = ["platform", "ftp", "shares", "settings", "texts", "binding", "web", "app", "gui"]
 TOP = len(LAYERS)
 QT_ALLOWED = {"gui", None}  # None: files at the top of src/ (main.cpp)
 

@@ -1,7 +1,9 @@
 #pragma once
 // The application's global state: every table that the window thread and
 // the session threads share, each guarded by its own lock.
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -27,6 +29,8 @@ struct AppState {
   bool desktop = true;
   // Load found no settings file.
   bool firstStart = false;
+  // --web-port: the web side's port for this run instead of the [Web] one.
+  std::optional<uint16_t> webPortOverride;
 
   // Loads the shares file, sorted by date added, and the settings files.
   void Load();

@@ -18,6 +18,8 @@ namespace app {
 // Lives on the Avahi poll thread once that runs: every callback comes there.
 struct DnsSdAnnouncement::State {
   uint16_t port = 0;
+  uint16_t webPort = 0;  // 0: no web side
+  bool https = false;
   std::string name;  // the service's name, changed when another host has it
   AvahiThreadedPoll* poll = nullptr;
   AvahiClient* client = nullptr;
@@ -48,17 +50,23 @@ void GroupChanged(AvahiEntryGroup* group, AvahiEntryGroupState group_state, void
   Register(state);
 }
 
+int AddService(State& state, const char* type, uint16_t port) {
+  return avahi_entry_group_add_service(state.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                       state.name.c_str(), type, nullptr, nullptr, port, "path=/", nullptr);
+}
+
 void Register(State& state) {
   if (state.group == nullptr) state.group = avahi_entry_group_new(state.client, GroupChanged, &state);
   if (state.group == nullptr || !avahi_entry_group_is_empty(state.group)) return;
   if (state.name.empty()) state.name = std::string("Ambrel FTP Server on ") + avahi_client_get_host_name(state.client);
   int error = 0;
   for (;;) {
-    error = avahi_entry_group_add_service(state.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                                    AvahiPublishFlags(0), state.name.c_str(), "_ftp._tcp",
-                                                    nullptr, nullptr, state.port, "path=/", nullptr);
+    error = AddService(state, "_ftp._tcp", state.port);
+    if (error == AVAHI_OK && state.webPort != 0)
+      error = AddService(state, state.https ? "_https._tcp" : "_http._tcp", state.webPort);
     if (error != AVAHI_ERR_COLLISION) break;
     TakeAlternativeName(state);  // a service of this host has the name
+    avahi_entry_group_reset(state.group);
   }
   if (error == AVAHI_OK) avahi_entry_group_commit(state.group);
 }
@@ -99,8 +107,11 @@ void ClientChanged(AvahiClient* client, AvahiClientState client_state, void* dat
 
 }  // namespace
 
-DnsSdAnnouncement::DnsSdAnnouncement(uint16_t port) : state_(std::make_unique<State>()) {
+DnsSdAnnouncement::DnsSdAnnouncement(uint16_t port, uint16_t web_port, bool https)
+    : state_(std::make_unique<State>()) {
   state_->port = port;
+  state_->webPort = web_port;
+  state_->https = https;
   state_->poll = avahi_threaded_poll_new();
   if (state_->poll == nullptr) return;
   Connect(*state_);
@@ -123,7 +134,7 @@ DnsSdAnnouncement::~DnsSdAnnouncement() {
 
 struct DnsSdAnnouncement::State {};
 
-DnsSdAnnouncement::DnsSdAnnouncement(uint16_t) {}
+DnsSdAnnouncement::DnsSdAnnouncement(uint16_t, uint16_t, bool) {}
 
 DnsSdAnnouncement::~DnsSdAnnouncement() = default;
 

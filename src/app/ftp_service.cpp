@@ -30,7 +30,8 @@ int SessionCap(std::size_t open_file_limit) {
 FtpService::FtpService(AppState& state, binding::Events& events, std::optional<uint16_t> port_override)
     : textSettings_(state.textSettings),
       port_override_(port_override),
-      handlers_(state.shares, state.config, state.connections, state.log, events) {
+      handlers_(state.shares, state.config, state.connections, state.log, events),
+      web_({handlers_, state.shares, state.connections, events, server_}, state.textSettings, state.webPortOverride) {
   ftp::ConfigureServer(server_);
   if (port_override) server_.DefaultPort = *port_override;
   const settings::LimitSettings limits = state.textSettings.Get().Limits;
@@ -78,11 +79,14 @@ void FtpService::StartServer() {
     // The first start settles the port: the standard one where it may be bound.
     if (network.Port == 0) textSettings_.Update([this](settings::TextSettings& s) { s.Network.Port = Port(); });
   }
-  if (textSettings_.Get().Announce) announcement_ = std::make_unique<DnsSdAnnouncement>(Port());
+  web_.Start(server_.MaxConnections);
+  if (textSettings_.Get().Announce)
+    announcement_ = std::make_unique<DnsSdAnnouncement>(Port(), web_.Active() ? web_.Port() : 0, web_.Https());
 }
 
 void FtpService::StopServer() {
   announcement_.reset();
+  web_.Stop();
   server_.SetActive(false);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/dns_sd_announcement.h"
+#include "app/web_service.h"
 #include "binding/file_system_binding.h"
 #include "ftp/server.h"
 #include "settings/tls_settings.h"
@@ -34,8 +35,10 @@ class FtpService {
   const std::string& FallbackNotice() const { return fallback_notice_; }
   void StopServer();
   bool Active() const { return server_.Active(); }
+  // The web side, started and stopped with the server.
+  const WebService& Web() const { return web_; }
   // Ends one client's session (the connection table's session id).
-  bool Disconnect(uint64_t session) { return server_.Disconnect(session); }
+  bool Disconnect(uint64_t session) { return server_.Disconnect(session) || web_.Disconnect(session); }
   // The port actually listened on (meaningful after StartServer).
   uint16_t Port() const;
   // "Ambrel FTP Server listening on [::]:2121 and 0.0.0.0:2121": the
@@ -57,6 +60,7 @@ class FtpService {
   binding::FileSystemBinding handlers_;
   std::string tls_fingerprint_;
   ftp::TFTPServer server_;  // stopped before the handlers go
+  WebService web_;  // stopped before the handlers go
   std::unique_ptr<DnsSdAnnouncement> announcement_;  // withdrawn before the server stops
 };
 

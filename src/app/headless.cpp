@@ -33,10 +33,12 @@ platform::InstanceAnswer HandleRequest(AppState& state, int message, const std::
 
 }  // namespace
 
-int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_t> port) {
+int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_t> port,
+                std::optional<uint16_t> web_port) {
   const EndSignals end_signals;  // before any thread starts
   AppState state;
   state.desktop = false;
+  state.webPortOverride = web_port;
   StartupOutcome start;
   try {
     start = StartUp(state, requests, [&](const std::string& folder) {
@@ -72,6 +74,8 @@ int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_
     return 1;  // the settings file is not written
   }
   if (!service.FallbackNotice().empty()) std::fprintf(stderr, "%s\n", service.FallbackNotice().c_str());
+  if (!service.Web().Problem().empty()) std::fprintf(stderr, "%s\n", service.Web().Problem().c_str());
+  if (service.Web().Active()) std::printf("%s\n", service.Web().StartMessage().c_str());
   std::printf("%s\n", service.StartMessage().c_str());
   std::fflush(stdout);
   NotifyServiceReady(service.Port());

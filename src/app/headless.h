@@ -10,6 +10,8 @@
 namespace app {
 
 // The whole program without a display. Returns the exit code.
-int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_t> port);
+// port and web_port (--port, --web-port) replace the configured ports for this run.
+int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_t> port,
+                std::optional<uint16_t> web_port = std::nullopt);
 
 }  // namespace app

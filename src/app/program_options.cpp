@@ -53,7 +53,7 @@ ProgramOptions BadUsage(ProgramOptions options, std::string error) {
 }
 
 // getopt_long's codes for the long options without a short form.
-enum : int { kHeadless = 256, kVersion, kSetPassword, kListShares, kAddShare, kRemoveShare, kName, kFullControl };
+enum : int { kHeadless = 256, kWebPort, kVersion, kSetPassword, kListShares, kAddShare, kRemoveShare, kName, kFullControl };
 
 // "+": stop at the first word that is no option, so that /ADD and /DELETE
 // take the next word here, whatever it looks like (getopt gives an option's
@@ -63,6 +63,7 @@ constexpr char kShortOptions[] = "+:hp:";
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"port", required_argument, nullptr, 'p'},
+    {"web-port", required_argument, nullptr, kWebPort},
     {"headless", no_argument, nullptr, kHeadless},
     {"version", no_argument, nullptr, kVersion},
     {"set-password", no_argument, nullptr, kSetPassword},
@@ -84,6 +85,7 @@ const char* LongName(int code) {
 std::string ArgumentOf(int code) {
   switch (code) {
     case 'p':
+    case kWebPort:
       return "a port number";
     case kAddShare:
       return "a folder";
@@ -157,6 +159,12 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& argv) {
         uint16_t port = 0;
         if (!ParsePort(optarg, port)) return BadUsage(options, std::string("Invalid port: ") + optarg);
         options.port = port;
+        break;
+      }
+      case kWebPort: {
+        uint16_t port = 0;
+        if (!ParsePort(optarg, port)) return BadUsage(options, std::string("Invalid port: ") + optarg);
+        options.webPort = port;
         break;
       }
       case kListShares:

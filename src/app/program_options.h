@@ -1,5 +1,5 @@
 #pragma once
-// The program's options: --headless, --port N, --set-password, --help and
+// The program's options: --headless, --port N, --web-port N, --set-password, --help and
 // --version, and the share requests (/ADD, /DELETE and the verbs for headless use).
 #include <cstdint>
 #include <optional>
@@ -21,6 +21,7 @@ struct ProgramOptions {
   Action action = Action::kRun;
   bool headless = false;
   std::optional<uint16_t> port;  // --port N; none: the configured port
+  std::optional<uint16_t> webPort;  // --web-port N; none: the [Web] port
   std::vector<ShareRequest> requests;  // in the order given
   std::string error;              // what was wrong, for kBadUsage
 };

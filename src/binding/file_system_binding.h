@@ -40,6 +40,9 @@ class FileSystemBinding {
   void FTPServerChangeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
   void FTPServerListDirectory(ftp::TFTPServerThread& ASender, const std::string& APath,
                               ftp::TFTPListItems& ADirectoryListing);
+  // The listing of a virtual path ("/" lists the shares), as any session
+  // gets it: the web side lists through here too.
+  void ListDirectory(const std::string& APath, ftp::TFTPListItems& ADirectoryListing);
   void FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
                              std::unique_ptr<ftp::TStream>& VStream);
   void FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,

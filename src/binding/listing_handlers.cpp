@@ -183,6 +183,10 @@ std::vector<Entry> ListLocal(const MappedPath& mapped, bool show_hidden, bool fo
 
 void FileSystemBinding::FTPServerListDirectory(ftp::TFTPServerThread&, const std::string& APath,
                                                ftp::TFTPListItems& ADirectoryListing) {
+  ListDirectory(APath, ADirectoryListing);
+}
+
+void FileSystemBinding::ListDirectory(const std::string& APath, ftp::TFTPListItems& ADirectoryListing) {
   if (APath == "/")
     RootListing(ADirectoryListing);
   else

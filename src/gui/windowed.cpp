@@ -40,11 +40,13 @@ void ShowError(const std::exception& e) {
 
 }  // namespace
 
-int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& requests, std::optional<uint16_t> port) {
+int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& requests, std::optional<uint16_t> port,
+                  std::optional<uint16_t> web_port) {
   const app::EndSignals end_signals;  // before any thread starts
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   app::AppState state;
+  state.webPortOverride = web_port;
   state.ReportSaveError = [](const std::string& message) {
     // The reason (the file and the system's words) under a line in the user's language.
     TheDesktop().Warning(nullptr, QApplication::applicationName(),
@@ -81,6 +83,8 @@ int RunWithWindow(int& argc, char** argv, const std::vector<app::ShareRequest>& 
   window.SetWithoutTray(!tray.Available());
   const QString refusal = window.StartAtLaunch();
   if (refusal.isEmpty()) {
+    if (!window.Web().Problem().empty()) std::fprintf(stderr, "%s\n", window.Web().Problem().c_str());
+    if (window.Web().Active()) std::printf("%s\n", window.Web().StartMessage().c_str());
     std::printf("%s\n", window.StartMessage().c_str());
     std::fflush(stdout);
     if (!tray.Available()) window.miOptionsClick();

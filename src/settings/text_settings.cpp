@@ -17,6 +17,7 @@ constexpr char kNetwork[] = "Network";
 constexpr char kDiscovery[] = "Discovery";
 constexpr char kLimits[] = "Limits";
 constexpr char kListing[] = "Listing";
+constexpr char kWeb[] = "Web";
 
 NetworkSettings ReadNetwork(const platform::IniFile& file) {
   NetworkSettings network;
@@ -81,6 +82,20 @@ std::string LimitsSection(const LimitSettings& limits) {
          "LogMaxSize=" + std::to_string(limits.LogMaxSize) + "\n";
 }
 
+WebSettings ReadWeb(const platform::IniFile& file) {
+  WebSettings web;
+  web.Enabled = ReadSwitch(file, kWeb, "Enabled", web.Enabled);
+  if (!CheckPort(file.ReadString(kWeb, "Port", ""), web.Port).empty()) web.Port = 0;
+  web.Https = ReadSwitch(file, kWeb, "Https", web.Https);
+  return web;
+}
+
+std::string WebSection(const WebSettings& web) {
+  return std::string("[") + kWeb + "]\nEnabled=" + (web.Enabled ? "1" : "0") +
+         "\nPort=" + (web.Port != 0 ? std::to_string(web.Port) : std::string()) +
+         "\nHttps=" + (web.Https ? "1" : "0") + "\n";
+}
+
 std::optional<bool> ReadShowHidden(const platform::IniFile& file) {
   if (file.ReadString(kListing, "ShowHiddenFiles", "").empty()) return std::nullopt;
   return ReadSwitch(file, kListing, "ShowHiddenFiles", false);
@@ -104,13 +119,15 @@ TextSettings ReadTextSettings(const std::string& fileName) {
   settings.Limits = ReadLimits(file);
   settings.Access = ReadAccessSection(file);
   settings.ShowHiddenFiles = ReadShowHidden(file);
+  settings.Web = ReadWeb(file);
   return settings;
 }
 
 bool WriteTextSettings(const TextSettings& settings, const std::string& fileName) {
   const std::string written = NetworkSection(settings.Network) + "\n" + TlsSection(settings.Tls) + "\n" +
                               DiscoverySection(settings) + "\n" + LimitsSection(settings.Limits) +
-                              ListingSection(settings) + "\n" + AccessSection(settings.Access);
+                              ListingSection(settings) + "\n" + AccessSection(settings.Access) + "\n" +
+                              WebSection(settings.Web);
   // The password hash is for the owner's eyes alone, whatever mode the file had.
   if (!settings.Access.PasswordHash.empty() && !platform::RestrictToOwner(fileName)) return false;
   // What a person wrote into the file beside the program's values stays.

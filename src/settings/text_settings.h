@@ -11,6 +11,7 @@
 #include "settings/limit_settings.h"
 #include "settings/network_settings.h"
 #include "settings/tls_settings.h"
+#include "settings/web_settings.h"
 
 namespace settings {
 
@@ -25,6 +26,7 @@ struct TextSettings {
   // [Listing] ShowHiddenFiles: plain listings show dot files too. Unset
   // when the file does not say; the settings record's flag then holds.
   std::optional<bool> ShowHiddenFiles;
+  WebSettings Web;          // [Web]
 };
 
 using GuardedTextSettings = Guarded<TextSettings>;

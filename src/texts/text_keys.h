@@ -136,4 +136,25 @@
   X(Usage, msgUsageRemoveShare, "stop sharing the share NAME, or FOLDER") \
   X(Usage, msgUsageHelp, "print this text and end") \
   X(Usage, msgUsageVersion, "print the version and end") \
-  X(Usage, msgUsageExitCodes, "Exit codes: 0 done, 1 a request was not carried out (the reason is printed), 2 wrong usage.")
+  X(Usage, msgUsageExitCodes, "Exit codes: 0 done, 1 a request was not carried out (the reason is printed), 2 wrong usage.") \
+  X(Web, msgWebLanguage, "en") \
+  X(Web, msgWebShares, "Shared folders") \
+  X(Web, msgWebUp, "Up") \
+  X(Web, msgWebSize, "Size") \
+  X(Web, msgWebModified, "Modified") \
+  X(Web, msgWebEmpty, "This folder is empty.") \
+  X(Web, msgWebNotFound, "Not found.") \
+  X(Web, msgWebBadPath, "This address is not allowed.") \
+  X(Web, msgWebForbidden, "You may not do this here.") \
+  X(Web, msgWebPasswordPrompt, "This server asks for its password.") \
+  X(Web, msgWebLogIn, "Log in") \
+  X(Web, msgWebWrongPassword, "Wrong password.") \
+  X(Web, msgWebBanned, "Too many failed logins: try again later.") \
+  X(Web, msgWebUpload, "Upload") \
+  X(Web, msgWebReplace, "Replace files of the same name") \
+  X(Web, msgWebNewFolder, "New folder") \
+  X(Web, msgWebCreate, "Create") \
+  X(Web, msgWebDone, "Done.") \
+  X(Web, msgWebExists, "A file of this name exists; tick \"Replace files of the same name\" to replace it.") \
+  X(Web, msgWebDiskFull, "The disk is full: the file was not stored.") \
+  X(Web, msgWebBack, "Back to the folder")

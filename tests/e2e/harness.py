@@ -66,6 +66,7 @@ class Program:
         self.autostart_entry = os.path.join(self.env["XDG_CONFIG_HOME"], "autostart", "AmbrelFTPserver.desktop")
         self.process = None
         self.port = None
+        self.web_port = None
 
     def start(self, *args, windowed=False, prefix=(), preexec_fn=None):
         """Runs headless, or with its window on Qt's offscreen platform;
@@ -73,11 +74,13 @@ class Program:
         runs in the child before it."""
         mode = [] if windowed else ["--headless"]
         env = dict(self.env, QT_QPA_PLATFORM="offscreen") if windowed else self.env
-        command = list(prefix) + [self.exe, "--port", "0"] + mode + list(args)
+        command = list(prefix) + [self.exe, "--port", "0", "--web-port", "0"] + mode + list(args)
         self.process = subprocess.Popen(command, env=env, preexec_fn=preexec_fn,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         while line and "listening on" not in line:  # after what its own requests did
+            if line.startswith("Web pages at"):
+                self.web_port = int(line.split()[3].rstrip("/").rsplit(":", 1)[1])
             line = self.process.stdout.readline()
         if "listening on" not in line:
             raise RuntimeError("program did not start: " + line + self.process.stderr.read())
@@ -109,12 +112,15 @@ class Program:
 
     def launch(self, *args):
         """Another copy from the same folder, with its window, left running."""
-        return subprocess.Popen([self.exe, "--port", "0"] + list(args),
+        return subprocess.Popen([self.exe, "--port", "0", "--web-port", "0"] + list(args),
                                 env=dict(self.env, QT_QPA_PLATFORM="offscreen"),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def url(self, path=""):
         return "ftp://127.0.0.1:%d/%s" % (self.port, path)
+
+    def web_url(self, path="", scheme="http"):
+        return "%s://127.0.0.1:%d/%s" % (scheme, self.web_port, path)
 
     def cleanup(self):
         self.stop()

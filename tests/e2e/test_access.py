@@ -23,6 +23,8 @@ def access_section(password_for, allow_from="anywhere"):
 class AccessTest(unittest.TestCase):
     password_for = "changes"
     allow_from = "anywhere"
+    program_settings = {}  # the settings record's fields (harness.settings_record)
+    extra_text = ""  # more of the text settings file
 
     def setUp(self):
         self.data = tempfile.mkdtemp(prefix="ambrel-data-")
@@ -36,7 +38,8 @@ class AccessTest(unittest.TestCase):
             f.write("uploaded\n")
         shares = [("pub", os.path.join(self.data, "pub"), VD_READ),
                   ("inbox", os.path.join(self.data, "inbox"), VD_READ | VD_FULLCONTROL)]
-        self.program = Program(shares, text_settings=access_section(self.password_for, self.allow_from))
+        self.program = Program(shares, text_settings=access_section(self.password_for, self.allow_from) + self.extra_text,
+                               **self.program_settings)
         self.addCleanup(self.program.cleanup)
         self.set_password(PASSWORD)
         self.program.start()

@@ -94,6 +94,8 @@ class NetworkSettings(unittest.TestCase):
         p.process = subprocess.Popen(prefix + [p.exe, "--headless"] + list(args), env=p.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = p.process.stdout.readline()
+        while line.startswith("Web pages at"):  # the web side's address comes first
+            line = p.process.stdout.readline()
         self.assertIn("listening on", line, p.process.stderr.read() if "listening" not in line else "")
         return int(line.rsplit(":", 1)[1])
 

@@ -189,6 +189,8 @@ class ProgramOptions(unittest.TestCase):
             process = subprocess.Popen([self.program.exe, "--headless"] + form, env=self.program.env,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             line = process.stdout.readline()
+            while line.startswith("Web pages at"):  # the web side's address comes first
+                line = process.stdout.readline()
             process.send_signal(signal.SIGTERM)
             _, stderr = process.communicate(timeout=30)
             self.assertRegex(line, r"listening on .*:[1-9][0-9]*$", (form, stderr))

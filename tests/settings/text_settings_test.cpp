@@ -206,3 +206,26 @@ TEST(TextSettingsFile, LimitsAreReadAndOutOfRangeValuesGiveDefaults) {
 }
 
 }  // namespace
+
+TEST(TextSettingsFile, WebSectionDefaultsToOnAndRoundTrips) {
+  TempFolder dir;
+  const settings::WebSettings none = settings::ReadTextSettings((dir / "none.ini").string()).Web;
+  EXPECT_TRUE(none.Enabled);
+  EXPECT_EQ(none.Port, 0) << "the first start chooses the port";
+  EXPECT_FALSE(none.Https);
+  dir.Write("bad.ini", "[Web]\nEnabled=off\nPort=70000\nHttps=yes\n");
+  const settings::WebSettings bad = settings::ReadTextSettings((dir / "bad.ini").string()).Web;
+  EXPECT_FALSE(bad.Enabled);
+  EXPECT_EQ(bad.Port, 0);
+  EXPECT_TRUE(bad.Https);
+  settings::TextSettings written;
+  written.Web = {false, 8181, true};
+  written.Network.Port = 2121;
+  const std::string file = (dir / "w.ini").string();
+  ASSERT_TRUE(settings::WriteTextSettings(written, file));
+  const settings::TextSettings read = settings::ReadTextSettings(file);
+  EXPECT_FALSE(read.Web.Enabled);
+  EXPECT_EQ(read.Web.Port, 8181);
+  EXPECT_TRUE(read.Web.Https);
+  EXPECT_EQ(read.Network.Port, 2121);
+}

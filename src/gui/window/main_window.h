@@ -55,6 +55,7 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   // The port the server listens on once started.
   uint16_t ListeningPort() const { return FTPServer.Port(); }
   std::string StartMessage() const { return FTPServer.StartMessage(); }
+  const app::WebService& Web() const { return FTPServer.Web(); }
   // "ftp://ADDRESS:PORT/" of the main address; empty while stopped.
   QString MainAddress() const;
   ServerState State() const;
