@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "binding/local_files.h"
 #include "binding/share_folder.h"
 #include "binding/virtual_path.h"
+#include "ftp/reply_codes.h"
 #include "ftp/session.h"
 #include "ftp/stream.h"
 
@@ -51,6 +53,17 @@ void RefuseLineBreak(const std::string& virtual_path) {
   if (NameHoldsLineBreak(virtual_path)) throw std::runtime_error(kLineBreakInName);
 }
 
+// The checks and calls below raise their failures; a call of the file
+// system hands them back as its result.
+ftp::TResult<ftp::TDone> Attempt(const std::function<void()>& action) {
+  try {
+    action();
+    return ftp::TDone{};
+  } catch (const std::exception& e) {
+    return ftp::TFailure{e.what()};
+  }
+}
+
 UploadMode ModeFor(const ftp::TFTPServerThread& session) {
   return session.CreateExclusive ? UploadMode::CreateNew : UploadMode::Existing;
 }
@@ -63,16 +76,18 @@ NamedEntry FileSystemBinding::Removable(const ftp::TFTPServerThread& session, co
   return std::move(*entry);
 }
 
-void FileSystemBinding::FTPServerChangeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory) {
-  if (VDirectory.empty()) VDirectory = "/";
-  if (VDirectory != "/") {
+ftp::TResult<std::string> FileSystemBinding::ChangeDirectory(ftp::TFTPServerThread& session,
+                                                              const std::string& path) {
+  const std::string folder = path.empty() ? "/" : path;
+  if (folder != "/") {
     // Clients rely on CWD failing for a folder that is not there.
-    std::string lookup = VDirectory;
+    std::string lookup = folder;
     std::optional<MappedPath> mapped = MapVirtualPath(shares_, lookup, 0);
     if (!mapped || !OpenInShare(*mapped, O_PATH | O_DIRECTORY).Valid())
-      throw std::runtime_error("Requested file action not taken.");
+      return ftp::TFailure{ftp::text::kActionNotTaken};
   }
-  Recorded(ASender, VDirectory);
+  Recorded(session, folder);
+  return folder;
 }
 
 void FileSystemBinding::FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
@@ -90,16 +105,23 @@ void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const
   VStream = Watched(ASender, AFileName, true, std::move(stream));
 }
 
-void FileSystemBinding::FTPServerDeleteFile(ftp::TFTPServerThread& ASender, const std::string& APathName) {
-  const NamedEntry entry = Removable(ASender, APathName);
-  if (::unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0) Failed(APathName);
+ftp::TResult<ftp::TDone> FileSystemBinding::DeleteFile(ftp::TFTPServerThread& session, const std::string& path) {
+  return Attempt([&] {
+    const NamedEntry entry = Removable(session, path);
+    if (::unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0) Failed(path);
+  });
 }
 
-void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread& ASender, const std::string& ARenameFromFile,
-                                            const std::string& ARenameToFile) {
+ftp::TResult<ftp::TDone> FileSystemBinding::RenameFile(ftp::TFTPServerThread& session, const std::string& from,
+                                                       const std::string& to) {
+  return Attempt([&] { Rename(session, from, to); });
+}
+
+void FileSystemBinding::Rename(ftp::TFTPServerThread& session, const std::string& ARenameFromFile,
+                               const std::string& ARenameToFile) {
   RefuseLineBreak(ARenameToFile);
-  const NamedEntry from = Removable(ASender, ARenameFromFile);
-  const NamedEntry to = Removable(ASender, ARenameToFile);
+  const NamedEntry from = Removable(session, ARenameFromFile);
+  const NamedEntry to = Removable(session, ARenameToFile);
   // A file in the way is replaced, as clients that upload to a temporary
   // name and rename it over the old file expect; a folder never is.
   struct stat target {};
@@ -113,22 +135,28 @@ void FileSystemBinding::FTPServerRenameFile(ftp::TFTPServerThread& ASender, cons
     Failed(errno == EEXIST || errno == EISDIR ? ARenameToFile : ARenameFromFile);
 }
 
-void FileSystemBinding::FTPServerMakeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory) {
-  RefuseLineBreak(VDirectory);
-  std::optional<NamedEntry> entry = EntryInShare(Changeable(shares_, ASender, VDirectory));
-  if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) Failed(VDirectory);
+ftp::TResult<ftp::TDone> FileSystemBinding::MakeDirectory(ftp::TFTPServerThread& session, const std::string& path) {
+  return Attempt([&] {
+    RefuseLineBreak(path);
+    std::optional<NamedEntry> entry = EntryInShare(Changeable(shares_, session, path));
+    if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) Failed(path);
+  });
 }
 
-void FileSystemBinding::FTPServerRemoveDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory) {
-  const NamedEntry entry = Removable(ASender, VDirectory);
-  if (::unlinkat(entry.folder.Get(), entry.name.c_str(), AT_REMOVEDIR) != 0) Failed(VDirectory);
+ftp::TResult<ftp::TDone> FileSystemBinding::RemoveDirectory(ftp::TFTPServerThread& session,
+                                                            const std::string& path) {
+  return Attempt([&] {
+    const NamedEntry entry = Removable(session, path);
+    if (::unlinkat(entry.folder.Get(), entry.name.c_str(), AT_REMOVEDIR) != 0) Failed(path);
+  });
 }
 
-void FileSystemBinding::FTPServerGetFileSize(ftp::TFTPServerThread&, const std::string& AFilename,
-                                             int64_t& VFileSize) {
-  std::string path = AFilename;
-  std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, shares::VD_READ);
-  if (mapped) VFileSize = LocalFileSize(*mapped);
+ftp::TResult<int64_t> FileSystemBinding::FileSize(ftp::TFTPServerThread&, const std::string& path) {
+  std::string lookup = path;
+  std::optional<MappedPath> mapped = MapVirtualPath(shares_, lookup, shares::VD_READ);
+  const int64_t size = mapped ? LocalFileSize(*mapped) : -1;
+  if (size < 0) return ftp::TFailure{ftp::text::kLocalError};
+  return size;
 }
 
 void FileSystemBinding::FTPServerSetModifiedTime(ftp::TFTPServerThread& ASender, const std::string& AFileName,

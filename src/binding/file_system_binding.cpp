@@ -16,15 +16,10 @@ namespace binding {
 
 void FileSystemBinding::Attach(ftp::TFTPServer& server) {
   using namespace std::placeholders;
-  server.OnChangeDirectory = std::bind(&FileSystemBinding::FTPServerChangeDirectory, this, _1, _2);
+  server.FileSystem = this;
   server.OnListDirectory = std::bind(&FileSystemBinding::FTPServerListDirectory, this, _1, _2, _3);
   server.OnRetrieveFile = std::bind(&FileSystemBinding::FTPServerRetrieveFile, this, _1, _2, _3);
   server.OnStoreFile = std::bind(&FileSystemBinding::FTPServerStoreFile, this, _1, _2, _3, _4);
-  server.OnDeleteFile = std::bind(&FileSystemBinding::FTPServerDeleteFile, this, _1, _2);
-  server.OnRenameFile = std::bind(&FileSystemBinding::FTPServerRenameFile, this, _1, _2, _3);
-  server.OnMakeDirectory = std::bind(&FileSystemBinding::FTPServerMakeDirectory, this, _1, _2);
-  server.OnRemoveDirectory = std::bind(&FileSystemBinding::FTPServerRemoveDirectory, this, _1, _2);
-  server.OnGetFileSize = std::bind(&FileSystemBinding::FTPServerGetFileSize, this, _1, _2, _3);
   server.OnGetFileFacts = std::bind(&FileSystemBinding::FTPServerGetFileFacts, this, _1, _2, _3, _4);
   server.OnSetModifiedTime = std::bind(&FileSystemBinding::FTPServerSetModifiedTime, this, _1, _2, _3);
   server.OnUserLogin = std::bind(&FileSystemBinding::FTPServerUserLogin, this, _1, _2, _3, _4);

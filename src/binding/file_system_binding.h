@@ -14,6 +14,7 @@
 #include "binding/connections.h"
 #include "binding/events.h"
 #include "binding/share_folder.h"
+#include "ftp/file_system.h"
 #include "shares/guarded_virtual_dir.h"
 
 namespace ftp {
@@ -26,7 +27,7 @@ class TStream;
 
 namespace binding {
 
-class FileSystemBinding {
+class FileSystemBinding final : public ftp::TFileSystem {
  public:
   FileSystemBinding(shares::GuardedVirtualDIR& shares, const settings::GuardedConfig& config,
                     ConnectionTable& connections, ActivityLog& log, Events& events);
@@ -34,10 +35,20 @@ class FileSystemBinding {
   FileSystemBinding(const FileSystemBinding&) = delete;
   FileSystemBinding& operator=(const FileSystemBinding&) = delete;
 
-  // Sets every event of the server to the handlers below.
+  // Makes this the server's file system and sets every event of the server
+  // to the handlers below.
   void Attach(ftp::TFTPServer& server);
 
-  void FTPServerChangeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
+  // Within each share's rights; failures name the client's path, never the local one.
+  ftp::TResult<std::string> ChangeDirectory(ftp::TFTPServerThread& session, const std::string& path) override;
+  ftp::TResult<ftp::TDone> MakeDirectory(ftp::TFTPServerThread& session, const std::string& path) override;
+  ftp::TResult<ftp::TDone> RemoveDirectory(ftp::TFTPServerThread& session, const std::string& path) override;
+  ftp::TResult<ftp::TDone> DeleteFile(ftp::TFTPServerThread& session, const std::string& path) override;
+  ftp::TResult<ftp::TDone> RenameFile(ftp::TFTPServerThread& session, const std::string& from,
+                                      const std::string& to) override;
+  ftp::TResult<int64_t> FileSize(ftp::TFTPServerThread& session, const std::string& path) override;
+
+
   void FTPServerListDirectory(ftp::TFTPServerThread& ASender, const std::string& APath,
                               ftp::TFTPListItems& ADirectoryListing);
   // The listing of a virtual path ("/" lists the shares), as any session
@@ -47,12 +58,6 @@ class FileSystemBinding {
                              std::unique_ptr<ftp::TStream>& VStream);
   void FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,
                           std::unique_ptr<ftp::TStream>& VStream);
-  void FTPServerDeleteFile(ftp::TFTPServerThread& ASender, const std::string& APathName);
-  void FTPServerRenameFile(ftp::TFTPServerThread& ASender, const std::string& ARenameFromFile,
-                           const std::string& ARenameToFile);
-  void FTPServerMakeDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
-  void FTPServerRemoveDirectory(ftp::TFTPServerThread& ASender, std::string& VDirectory);
-  void FTPServerGetFileSize(ftp::TFTPServerThread& ASender, const std::string& AFilename, int64_t& VFileSize);
   void FTPServerGetFileFacts(ftp::TFTPServerThread& ASender, const std::string& APath, ftp::TFTPListItem& VItem,
                              bool& VFound);
   void FTPServerSetModifiedTime(ftp::TFTPServerThread& ASender, const std::string& AFileName, std::time_t AModified);
@@ -75,6 +80,8 @@ class FileSystemBinding {
   // The same for a client's path; throws, naming that path, when refused.
   NamedEntry Removable(const ftp::TFTPServerThread& session, const std::string& virtual_path) const;
   void Recorded(ftp::TFTPServerThread& session, const std::string& path);
+  // Renames, or raises an error naming the client's path.
+  void Rename(ftp::TFTPServerThread& session, const std::string& from, const std::string& to);
   // The stream of a transfer, counted for the connection table.
   std::unique_ptr<ftp::TStream> Watched(ftp::TFTPServerThread& session, const std::string& path, bool upload,
                                         std::unique_ptr<ftp::TStream> stream);

@@ -19,6 +19,7 @@
 #include "ftp/access.h"
 #include "ftp/command_handler.h"
 #include "ftp/external_address.h"
+#include "ftp/file_system.h"
 #include "ftp/login_guard.h"
 #include "ftp/reply.h"
 #include "ftp/socket.h"
@@ -67,7 +68,6 @@ struct TFTPServerEvents {
       OnUserLogin;
   std::function<void(TFTPServerThread& ASender)> OnAfterUserLogin;
 
-  std::function<void(TFTPServerThread& ASender, std::string& VDirectory)> OnChangeDirectory;
   std::function<void(TFTPServerThread& ASender, const std::string& APath,
                      TFTPListItems& ADirectoryListing)>
       OnListDirectory;
@@ -77,14 +77,6 @@ struct TFTPServerEvents {
   std::function<void(TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,
                      std::unique_ptr<TStream>& VStream)>
       OnStoreFile;
-  std::function<void(TFTPServerThread& ASender, const std::string& APathName)> OnDeleteFile;
-  std::function<void(TFTPServerThread& ASender, const std::string& ARenameFromFile,
-                     const std::string& ARenameToFile)>
-      OnRenameFile;
-  std::function<void(TFTPServerThread& ASender, std::string& VDirectory)> OnMakeDirectory;
-  std::function<void(TFTPServerThread& ASender, std::string& VDirectory)> OnRemoveDirectory;
-  std::function<void(TFTPServerThread& ASender, const std::string& AFilename, int64_t& VFileSize)>
-      OnGetFileSize;
   // MLST and MDTM: the facts of the one entry a path names, as a listing
   // would show it; VFound stays false when the client may see nothing there.
   std::function<void(TFTPServerThread& ASender, const std::string& APath, TFTPListItem& VItem, bool& VFound)>
@@ -111,6 +103,8 @@ class TFTPServer : public TFTPServerEvents {
   TFTPServer& operator=(const TFTPServer&) = delete;
 
   // Settings. Change them only while the engine is inactive.
+  // The files behind the engine; it must outlive every session.
+  TFileSystem* FileSystem = &NoFileSystem();
   uint16_t DefaultPort = 21;
   std::vector<TBinding> Bindings;  // after activation: the ports actually bound
   int ListenQueue = 15;  // of the control listeners and of PASV listeners

@@ -135,11 +135,15 @@ TEST_F(CommandSet, StatListsOnTheControlConnection) {
 TEST_F(CommandSet, FileCommandsGetResolvedPaths) {
   std::filesystem::create_directories(root / "full/sub");
   std::vector<std::string> seen;
-  server.OnDeleteFile = [&](ftp::TFTPServerThread&, const std::string& name) { seen.push_back("dele:" + name); };
-  server.OnRenameFile = [&](ftp::TFTPServerThread&, const std::string& from, const std::string& to) {
-    seen.push_back("rename:" + from + ">" + to);
+  auto record = [&](const std::string& what) {
+    seen.push_back(what);
+    return ftp::TDone{};
   };
-  server.OnMakeDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("mkd:" + d); };
+  files.deleteFile = [&](const std::string& name) { return record("dele:" + name); };
+  files.renameFile = [&](const std::string& from, const std::string& to) {
+    return record("rename:" + from + ">" + to);
+  };
+  files.makeDirectory = [&](const std::string& d) { return record("mkd:" + d); };
   server.OnRetrieveFile = [&](ftp::TFTPServerThread&, const std::string& name, std::unique_ptr<ftp::TStream>&) {
     seen.push_back("retr:" + name);
   };
@@ -166,9 +170,7 @@ TEST_F(CommandSet, FileCommandsGetResolvedPaths) {
 }
 
 TEST_F(CommandSet, FailedRenameAnswers550WithTheReason) {
-  server.OnRenameFile = [&](ftp::TFTPServerThread&, const std::string&, const std::string& to) {
-    throw std::runtime_error(to + ": File exists.");
-  };
+  files.renameFile = [&](const std::string&, const std::string& to) { return ftp::TFailure{to + ": File exists."}; };
   FtpClient c;
   OpenLoggedIn(c);
   c.Command("RNFR a");
@@ -177,13 +179,11 @@ TEST_F(CommandSet, FailedRenameAnswers550WithTheReason) {
 }
 
 TEST_F(CommandSet, HandlerErrorsAnswer550AndTheSessionGoesOn) {
-  auto fail = [](ftp::TFTPServerThread&, std::string&) { throw std::runtime_error("Requested file action not taken."); };
-  server.OnMakeDirectory = fail;
-  server.OnRemoveDirectory = fail;
-  server.OnChangeDirectory = fail;
-  server.OnDeleteFile = [](ftp::TFTPServerThread&, const std::string&) {
-    throw std::runtime_error("Requested file action not taken.");
-  };
+  auto fail = [](const std::string&) { return ftp::TFailure{"Requested file action not taken."}; };
+  files.makeDirectory = fail;
+  files.removeDirectory = fail;
+  files.changeDirectory = fail;
+  files.deleteFile = fail;
   FtpClient c;
   OpenLoggedIn(c);
   for (const char* line : {"MKD x", "XMKD x", "RMD x", "XRMD x", "DELE x", "CWD x", "CDUP", "XCUP"})
@@ -192,8 +192,14 @@ TEST_F(CommandSet, HandlerErrorsAnswer550AndTheSessionGoesOn) {
 
 TEST_F(CommandSet, FolderCommandsReplyAsTheEngineSays) {
   std::vector<std::string> seen;
-  server.OnMakeDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("mkd:" + d); };
-  server.OnRemoveDirectory = [&](ftp::TFTPServerThread&, std::string& d) { seen.push_back("rmd:" + d); };
+  files.makeDirectory = [&](const std::string& d) {
+    seen.push_back("mkd:" + d);
+    return ftp::TDone{};
+  };
+  files.removeDirectory = [&](const std::string& d) {
+    seen.push_back("rmd:" + d);
+    return ftp::TDone{};
+  };
   FtpClient c;
   OpenLoggedIn(c);
   EXPECT_EQ(c.Command("MKD new").raw, "257 \"/new\" created.\r\n");  // the path, as ftplib's mkd() returns it
@@ -261,8 +267,9 @@ TEST_F(WithoutEvents, CommandsAnswerNotImplemented) {
       {"XRMD x", "550 \"RMD\" Command not implemented."},  {"RETR x", "550 \"RETR\" Command not implemented."},
       {"STOR x", "550 \"STOR\" Command not implemented."}, {"STOU", "550 \"STOU\" Command not implemented."},
       {"APPE x", "550 \"APPE\" Command not implemented."}, {"SIZE x", "550 \"SIZE\" Command not implemented."},
-      {"DELE x", "550 Requested file action not taken."},  {"RNTO x", "550 Requested file action not taken."},
+      {"DELE x", "550 Requested file action not taken."},
       {"RNFR x", "350 Requested file action pending further information."},
+      {"RNTO x", "550 Requested file action not taken."},
   };
   FtpClient c;
   Open(c);

@@ -82,7 +82,11 @@ TEST_F(Login, AccountStoreDecidesInsteadOfEvent) {
 
 TEST_F(Login, GatedCommandsAnswer530AndRaiseNothing) {
   bool raised = false;
-  server.OnChangeDirectory = [&](ftp::TFTPServerThread&, std::string&) { raised = true; };
+  server.FileSystem = &files;
+  files.changeDirectory = [&](const std::string& path) {
+    raised = true;
+    return path;
+  };
   server.OnListDirectory = [&](ftp::TFTPServerThread&, const std::string&, ftp::TFTPListItems&) { raised = true; };
   FtpClient c;
   Open(c);

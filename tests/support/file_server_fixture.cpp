@@ -15,9 +15,11 @@ namespace fs = std::filesystem;
 
 FileServerTest::FileServerTest() {
   AcceptAllLogins();
-  server.OnChangeDirectory = [this](ftp::TFTPServerThread&, std::string& dir) {
-    if (dir.empty()) dir = "/";
-    if (!fs::is_directory(Local(dir))) throw std::runtime_error("No such directory " + dir);
+  server.FileSystem = &files;
+  files.changeDirectory = [this](const std::string& path) -> ftp::TResult<std::string> {
+    const std::string dir = path.empty() ? "/" : path;
+    if (!fs::is_directory(Local(dir))) return ftp::TFailure{"No such directory " + dir};
+    return dir;
   };
   server.OnRetrieveFile = [this](ftp::TFTPServerThread&, const std::string& name, std::unique_ptr<ftp::TStream>& s) {
     int fd = ::open(Local(name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -42,9 +44,10 @@ FileServerTest::FileServerTest() {
       item.ByteSize = entry.is_directory() ? 0 : static_cast<int64_t>(entry.file_size());
     }
   };
-  server.OnGetFileSize = [this](ftp::TFTPServerThread&, const std::string& name, int64_t& size) {
+  files.fileSize = [this](const std::string& name) -> ftp::TResult<int64_t> {
     struct stat st {};
-    if (::stat(Local(name).c_str(), &st) == 0) size = st.st_size;
+    if (::stat(Local(name).c_str(), &st) != 0) return ftp::TFailure{"Requested action aborted: local error in processing."};
+    return static_cast<int64_t>(st.st_size);
   };
 }
 

@@ -11,6 +11,7 @@
 #include "ftp/configured_server.h"
 #include "ftp/server.h"
 #include "support/ftp_client.h"
+#include "support/scripted_files.h"
 
 class EventLog {
  public:
@@ -36,5 +37,6 @@ class ServerTest : public ::testing::Test {
   void Open(FtpClient& client);
 
   EventLog events;  // before the server: its sessions record into it until they end
+  ScriptedFiles files;  // before the server, for the same reason; attached where a test needs files
   ftp::TFTPServer server;
 };
