@@ -157,4 +157,8 @@
   X(Web, msgWebDone, "Done.") \
   X(Web, msgWebExists, "A file of this name exists; tick \"Replace files of the same name\" to replace it.") \
   X(Web, msgWebDiskFull, "The disk is full: the file was not stored.") \
-  X(Web, msgWebBack, "Back to the folder")
+  X(Web, msgWebBack, "Back to the folder") \
+  X(Web, msgWebSide, "Web pages for browsers") \
+  X(Web, msgWebPort, "Web port") \
+  X(Web, msgWebPortAutomatic, "8080, or any free port") \
+  X(Web, msgWebHttps, "HTTPS (with the TLS certificate)")
