@@ -1,109 +1,141 @@
 #include "binding/activity_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-
-#include "platform/utf8.h"
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace binding {
 
 namespace {
-
-bool IsPassCommand(const std::string& line) {
-  if (line.size() < 4) return false;
-  for (int i = 0; i < 4; ++i)
-    if ((line[i] & ~0x20) != "PASS"[i]) return false;
-  return line.size() == 4 || line[4] == ' ';
-}
-
-std::string Printable(std::string text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return text;
-}
-
-std::string Logged(const std::string& line) {
-  if (IsPassCommand(line)) return line.substr(0, 4);
-  if (line.size() <= kMaxLoggedLine) return Printable(line);
-  std::string cut = platform::CutToBytes(line, kMaxLoggedLine);
-  const std::size_t left_out = line.size() - cut.size();
-  return Printable(std::move(cut)) + "... [" + std::to_string(left_out) + " more bytes]";
-}
-
+// How long the end of the program waits for queued lines.
+constexpr auto kDrainWait = std::chrono::seconds(2);
 }  // namespace
 
-std::string FormatLogLine(const std::tm& t, const std::string& ip, const std::string& line) {
-  char stamp[80];  // room for any int the fields could hold
-  std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
-                t.tm_hour, t.tm_min, t.tm_sec);
-  return std::string(stamp) + " - " + ip + " >> " + Logged(line) + "\r\n";
+struct ActivityLog::Shared {
+  struct Item {
+    enum class Kind { Line, Forget, MaxSize } kind;
+    const settings::GuardedConfig* config = nullptr;  // Line, or left_out_after set
+    std::time_t when = 0;
+    std::string ip, text;  // Forget: text is the path
+    int64_t size = 0;
+    uint64_t left_out_after = 0;  // lines that found the queue full after this one
+  };
+
+  explicit Shared(std::size_t capacity) : capacity(capacity) {}
+
+  void Run();
+  void Apply(const Item& item);
+  void Told();
+
+  const std::size_t capacity;
+  // Guards the members up to `finished`; never held while the file is written.
+  std::mutex lock;
+  std::condition_variable wake, idle;
+  std::deque<Item> queue;
+  std::size_t lines = 0;     // Line items in queue
+  bool busy = false;         // the writer holds an item outside the queue
+  bool stop = false;
+  bool finished = false;
+
+  std::mutex handler_lock;  // held while the handler runs, so removing it waits for that call
+  std::function<void()> on_file_started;
+
+  LogFile file;  // writer thread only
+};
+
+ActivityLog::ActivityLog(std::size_t capacity) : shared_(std::make_shared<Shared>(capacity)) {
+  std::thread([shared = shared_] { shared->Run(); }).detach();
 }
 
-ActivityLog::Written ActivityLog::WriteLogLine(const settings::GuardedConfig& config, const std::string& ip,
-                                               const std::string& line) {
-  const std::time_t now = std::time(nullptr);
-  std::lock_guard lock(lock_);
-  if (config.Generation() != settings_seen_) ReadSettings(config);
-  if (!enabled_) return Written::No;
-  const bool start = !file_.Valid() || !StillNamed(now);
-  if (start) Open();
-  if (!file_.Valid()) return Written::No;
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::string text = FormatLogLine(local, ip, line);
-  if (max_size_ > 0 && size_ > 0 && size_ + static_cast<int64_t>(text.size()) > max_size_ &&
-      ::rename(path_.c_str(), (path_ + ".1").c_str()) == 0) {
-    Open();
-    if (!file_.Valid()) return Written::No;
+ActivityLog::~ActivityLog() {
+  std::unique_lock lock(shared_->lock);
+  shared_->stop = true;
+  shared_->wake.notify_one();
+  // Left behind when the file blocks: the thread owns its state and ends with the process.
+  shared_->idle.wait_for(lock, kDrainWait, [this] { return shared_->finished; });
+}
+
+void ActivityLog::WriteLogLine(const settings::GuardedConfig& config, const std::string& ip, const std::string& line) {
+  Shared::Item item{Shared::Item::Kind::Line, &config, std::time(nullptr), ip, line, 0};
+  std::lock_guard lock(shared_->lock);
+  if (shared_->lines >= shared_->capacity) {
+    Shared::Item& last = shared_->queue.back();  // the log tells of it where the line would have been
+    ++last.left_out_after;
+    last.config = &config;
+    return;
   }
-  // O_APPEND: a whole line lands at the end even when another program appends too.
-  if (::write(file_.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return Written::No;
-  size_ += static_cast<int64_t>(text.size());
-  return start ? Written::FileStarted : Written::Appended;
+  ++shared_->lines;
+  shared_->queue.push_back(std::move(item));
+  shared_->wake.notify_one();
 }
 
 void ActivityLog::DeleteFile(const std::string& path) {
-  std::lock_guard lock(lock_);
   ::unlink(path.c_str());
-  if (path == path_) file_.Reset();
+  std::lock_guard lock(shared_->lock);
+  shared_->queue.push_back({Shared::Item::Kind::Forget, nullptr, 0, {}, path, 0});
+  shared_->wake.notify_one();
 }
 
 void ActivityLog::SetMaxSize(int64_t bytes) {
-  std::lock_guard lock(lock_);
-  max_size_ = bytes;
+  std::lock_guard lock(shared_->lock);
+  shared_->queue.push_back({Shared::Item::Kind::MaxSize, nullptr, 0, {}, {}, bytes});
+  shared_->wake.notify_one();
 }
 
-void ActivityLog::ReadSettings(const settings::GuardedConfig& config) {
-  settings_seen_ = config.Generation();  // first: a change after it is read next time
-  const settings::FTPServerConfig now = config.Get();
-  enabled_ = now.LoggingToFile != 0;
-  std::string path = settings::FieldText(now.LogFile);
-  if (path != path_ || !enabled_) file_.Reset();
-  path_ = std::move(path);
+void ActivityLog::SetFileStartedHandler(std::function<void()> handler) {
+  std::lock_guard lock(shared_->handler_lock);
+  shared_->on_file_started = std::move(handler);
 }
 
-// Whether the open file is still the one the path names; looked at once a
-// second at most, so that a line costs no more than its write.
-bool ActivityLog::StillNamed(std::time_t now) {
-  if (now == checked_) return true;
-  checked_ = now;
-  struct stat st {};
-  return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+bool ActivityLog::Flush(std::chrono::milliseconds within) {
+  std::unique_lock lock(shared_->lock);
+  return shared_->idle.wait_for(lock, within, [this] { return shared_->queue.empty() && !shared_->busy; });
 }
 
-void ActivityLog::Open() {
-  file_.Reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-  struct stat st {};
-  if (file_.Valid() && ::fstat(file_.Get(), &st) == 0) {
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
-    size_ = st.st_size;
+void ActivityLog::Shared::Run() {
+  std::unique_lock guard(lock);
+  for (;;) {
+    wake.wait(guard, [this] { return stop || !queue.empty(); });
+    if (queue.empty()) break;  // stopped, and everything is written
+    Item item = std::move(queue.front());
+    queue.pop_front();
+    if (item.kind == Item::Kind::Line) --lines;
+    busy = true;
+    guard.unlock();
+    Apply(item);
+    if (item.left_out_after > 0)
+      Apply({Item::Kind::Line, item.config, std::time(nullptr), "local",
+             std::to_string(item.left_out_after) + " lines were left out: the log file took no more for a while."});
+    guard.lock();
+    busy = false;
+    if (queue.empty()) idle.notify_all();
   }
+  finished = true;
+  idle.notify_all();
+}
+
+void ActivityLog::Shared::Apply(const Item& item) {
+  switch (item.kind) {
+    case Item::Kind::Line:
+      if (file.Append(*item.config, item.when, item.ip, item.text) == LogFile::Written::FileStarted) Told();
+      break;
+    case Item::Kind::Forget:
+      file.Forget(item.text);
+      break;
+    case Item::Kind::MaxSize:
+      file.SetMaxSize(item.size);
+      break;
+  }
+}
+
+void ActivityLog::Shared::Told() {
+  std::lock_guard guard(handler_lock);
+  if (on_file_started) on_file_started();
 }
 
 }  // namespace binding

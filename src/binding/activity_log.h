@@ -1,63 +1,52 @@
 #pragma once
-// The activity log: one line per command line a client sends, appended whole.
-#include <sys/types.h>
-
+// The activity log: sessions hand their lines to one writer thread through a
+// bounded queue and go on at once, so a slow or stuck log file (a full
+// disk, a pipe nobody reads) never holds a session.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "platform/unique_fd.h"
+#include "binding/log_file.h"
 #include "settings/guarded_config.h"
 
 namespace binding {
 
-// Longer command lines are cut in the log (the client's line itself is
-// served whole), so that a flood of long lines costs little disk.
-inline constexpr std::size_t kMaxLoggedLine = 1024;
-
-// "dd-mm-yyyy hh:mm:ss - ip >> line" with CR LF. A PASS line keeps only its
-// command word; control bytes become "?" so a client cannot forge lines; a
-// line over kMaxLoggedLine bytes is cut there and marked with how many bytes
-// were left out.
-std::string FormatLogLine(const std::tm& local_time, const std::string& ip, const std::string& line);
-
-// The log file stays open between lines: each line costs one write. It is
-// opened again when the settings name another file, when DeleteFile removed
-// it, and when another program moved or deleted it (checked once a second).
 class ActivityLog {
  public:
-  enum class Written { No, Appended, FileStarted };
+  // Lines queued at most; more are left out (and counted in a line of the
+  // log once the file takes lines again) rather than waited for.
+  static constexpr std::size_t kQueuedLines = 4096;
 
-  // Appends the line when the settings turn logging on; No (and the line is
-  // lost) when they turn it off or the file cannot be opened. FileStarted
-  // for the first line after the file was opened, so that those who show
-  // the log learn of it once, not for every line. Lines of different
-  // sessions never mix.
-  Written WriteLogLine(const settings::GuardedConfig& config, const std::string& ip, const std::string& line);
+  explicit ActivityLog(std::size_t capacity = kQueuedLines);
+  // Writes what is queued, but waits for it only a moment: a file that
+  // takes no more lines does not keep the program from ending.
+  ~ActivityLog();
+  ActivityLog(const ActivityLog&) = delete;
+  ActivityLog& operator=(const ActivityLog&) = delete;
+
+  // Any thread, never blocks on the file. The line is stamped now and
+  // appended when the settings (read when it is written) turn logging on.
+  // Lines of different sessions never mix.
+  void WriteLogLine(const settings::GuardedConfig& config, const std::string& ip, const std::string& line);
   // Deletes the log file; the next line starts a new one.
   void DeleteFile(const std::string& path);
-  // Bytes a log file may reach before it is rotated: renamed to its name +
-  // ".1" (replacing the older one), and the next line starts a new file.
-  // 0: it grows freely.
+  // See LogFile::SetMaxSize; takes effect in the order of the lines.
   void SetMaxSize(int64_t bytes);
+  // Runs on the writer thread after the first line of each opening of the
+  // file (those who show the log learn of it once, not for every line). It
+  // must not wait for anything. An empty handler removes it; once that call
+  // returns, the old handler is not running and never runs again.
+  void SetFileStartedHandler(std::function<void()> handler);
+  // Waits until the lines queued so far are written; false if that took
+  // longer than `within`.
+  bool Flush(std::chrono::milliseconds within);
 
  private:
-  void ReadSettings(const settings::GuardedConfig& config);
-  bool StillNamed(std::time_t now);
-  void Open();
-
-  std::mutex lock_;
-  int64_t max_size_ = 0;
-  uint64_t settings_seen_ = 0;  // the settings generation that enabled_ and path_ come from
-  bool enabled_ = false;
-  std::string path_;
-  platform::UniqueFd file_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
-  std::time_t checked_ = 0;
-  int64_t size_ = 0;  // of the open file, as far as this log wrote it
+  struct Shared;
+  std::shared_ptr<Shared> shared_;  // the writer thread holds it too, in case it must be left behind
 };
 
 }  // namespace binding

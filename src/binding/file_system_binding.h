@@ -29,8 +29,10 @@ namespace binding {
 class FileSystemBinding {
  public:
   FileSystemBinding(shares::GuardedVirtualDIR& shares, const settings::GuardedConfig& config,
-                    ConnectionTable& connections, ActivityLog& log, Events& events)
-      : shares_(shares), config_(config), connections_(connections), log_(log), events_(events) {}
+                    ConnectionTable& connections, ActivityLog& log, Events& events);
+  ~FileSystemBinding();
+  FileSystemBinding(const FileSystemBinding&) = delete;
+  FileSystemBinding& operator=(const FileSystemBinding&) = delete;
 
   // Sets every event of the server to the handlers below.
   void Attach(ftp::TFTPServer& server);

@@ -16,6 +16,15 @@ PasswordState PasswordStateOf(const ftp::TFTPServerThread& session) {
 
 }  // namespace
 
+FileSystemBinding::FileSystemBinding(shares::GuardedVirtualDIR& shares, const settings::GuardedConfig& config,
+                                     ConnectionTable& connections, ActivityLog& log, Events& events)
+    : shares_(shares), config_(config), connections_(connections), log_(log), events_(events) {
+  // Told once per opening of the file: the log buttons need no more.
+  log_.SetFileStartedHandler([this] { events_.LogLineWritten(); });
+}
+
+FileSystemBinding::~FileSystemBinding() { log_.SetFileStartedHandler({}); }
+
 void FileSystemBinding::FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
                                            const std::string&, bool& AAuthenticated) {
   ASender.LoginUser = "anonymous";
@@ -51,8 +60,7 @@ void FileSystemBinding::FTPServerBeforeCommandHandler(ftp::TFTPServer&, const st
 }
 
 void FileSystemBinding::WriteLogLine(const std::string& ip, const std::string& line) {
-  // Told once per opening of the file: the log buttons need no more.
-  if (log_.WriteLogLine(config_, ip, line) == ActivityLog::Written::FileStarted) events_.LogLineWritten();
+  log_.WriteLogLine(config_, ip, line);
 }
 
 }  // namespace binding

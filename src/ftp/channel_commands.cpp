@@ -81,17 +81,17 @@ bool OpenPassiveChannel(TCommand& cmd) {
 }
 
 // The address PASV announces: the external one to peers outside the local
-// networks when one is set and resolves, the local one otherwise.
+// networks when one is set and has resolved, the local one otherwise.
 std::string AnnouncedAddress(const TFTPServerThread& s) {
   const std::string local = s.Connection().Local().address;
-  const std::string& external = s.Server().PassiveExternalAddress;
-  if (external.empty() || IsLocalNetworkAddress(s.Connection().Peer().address)) return local;
-  return ResolveIPv4(external).value_or(local);
+  if (IsLocalNetworkAddress(s.Connection().Peer().address)) return local;
+  return s.Server().ExternalAddress().value_or(local);
 }
 
 void ActiveChannel(TFTPServerThread& s, const std::string& host, uint16_t port) {
   s.DataChannelPort = port;
-  s.ReplaceDataChannel(std::make_unique<TDataChannelThread>(s.Connection(), host, port));
+  s.ReplaceDataChannel(
+      std::make_unique<TDataChannelThread>(s.Connection(), host, port, s.Server().DataConnectionTimeout));
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ void CommandALLO(TCommand& cmd) {
 
 void CommandABOR(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (s.DataChannel && s.DataChannel->Abort()) {
+  if (s.DataChannel && s.DataChannel->TakeAborted()) {
     cmd.Reply.SetReply(kClosingDataConnection, text::kClosingDataConnection);
     return;
   }

@@ -6,7 +6,6 @@
 #include "ftp/errors.h"
 #include "ftp/reply_codes.h"
 #include "ftp/tls_context.h"
-#include "platform/ascii_case.h"
 
 namespace ftp {
 
@@ -76,19 +75,16 @@ std::string WithoutTelnetCommands(const std::string& line) {
   return line.substr(at);
 }
 
-bool TControlConnection::AbortArrived() {
+std::optional<std::string> TControlConnection::ArrivedLine() {
   if (Connected() && buffer_.size() <= kMaxLineLength && transport_.WaitReadable(0)) {
     char chunk[kSocketBufferSize];
     const std::size_t n = ReceiveSome(chunk, sizeof chunk);
-    if (n == 0) open_ = false;  // the next read tells the session
+    if (n == 0) open_ = false;
     buffer_.append(chunk, n);
   }
-  for (std::size_t at = 0, lf; (lf = buffer_.find('\n', at)) != std::string::npos; at = lf + 1) {
-    const std::string line = WithoutTelnetCommands(buffer_.substr(at, lf - at));
-    const char after = line.size() > 4 ? line[4] : ' ';
-    if (platform::EqualsNoAsciiCase(line.substr(0, 4), "ABOR") && (after == ' ' || after == '\r')) return true;
-  }
-  return false;
+  const std::size_t lf = buffer_.find('\n');
+  if (lf == std::string::npos && buffer_.size() <= kMaxLineLength) return std::nullopt;
+  return ReadLn();  // a whole line, or LineTooLong
 }
 
 std::size_t TControlConnection::ReceiveSome(char* buffer, std::size_t size) {

@@ -4,6 +4,7 @@
 // interleave.
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ftp/reply.h"
@@ -29,11 +30,12 @@ class TControlConnection {
   // call, bytes of a line begun staying for the next call.
   std::string ReadLn(int idle_timeout_ms = 0);
 
-  // Whether an ABOR (Telnet commands in front allowed) is among the whole
-  // lines that have arrived and wait to be read; takes in what has arrived
-  // without waiting for more. For a session thread that waits for something
-  // else meanwhile.
-  bool AbortArrived();
+  // The next whole line (as ReadLn gives it) among what has arrived, taking
+  // in what has arrived without waiting for more; nothing when no line is
+  // complete. For a session thread that waits for something else meanwhile.
+  std::optional<std::string> ArrivedLine();
+  // For polling: readable when bytes (or the end) arrive.
+  int Fd() const { return transport_.Fd(); }
 
   void WriteReply(const TRFCReply& reply);
   void WriteRaw(const std::string& text);

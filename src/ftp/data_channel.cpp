@@ -1,5 +1,7 @@
 #include "ftp/data_channel.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -16,9 +18,6 @@
 namespace ftp {
 
 namespace {
-// How often a passive wait looks at the control connection for an ABOR.
-// Stopgap: a session polling all of its connections at once needs none.
-constexpr int kAcceptPollMs = 100;
 // sendfile copies inside the kernel, so a larger step costs no memory.
 constexpr int64_t kSendFileStep = 1 << 20;
 // TLS copies through user space in whole records: a larger buffer means
@@ -54,8 +53,9 @@ uint16_t ListenInRange(Socket& socket, const std::string& address, uint16_t firs
 
 }  // namespace
 
-TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string host, uint16_t port)
-    : control_(control), passive_(false), host_(std::move(host)), port_(port) {}
+TDataChannelThread::TDataChannelThread(TControlConnection& control, std::string host, uint16_t port,
+                                       int connect_timeout_ms)
+    : control_(control), passive_(false), host_(std::move(host)), port_(port), accept_timeout_ms_(connect_timeout_ms) {}
 
 TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::string& address,
                                        uint16_t first_port, uint16_t last_port, std::string allowed_peer,
@@ -63,18 +63,6 @@ TDataChannelThread::TDataChannelThread(TControlConnection& control, const std::s
     : control_(control), passive_(true), host_(std::move(allowed_peer)), accept_timeout_ms_(accept_timeout_ms) {
   listener_ = Socket::CreateTcp(address);
   port_ = ListenInRange(listener_, address, first_port, last_port, listen_queue);
-}
-
-TDataChannelThread::~TDataChannelThread() { Finish(false); }
-
-bool TDataChannelThread::Running() const {
-  std::lock_guard lock(state_lock_);
-  return state_ == State::Running;
-}
-
-bool TDataChannelThread::Finished() const {
-  std::lock_guard lock(state_lock_);
-  return state_ == State::Finished;
 }
 
 void TDataChannelThread::SetPayload(std::unique_ptr<TStream> stream, std::function<void(TStream&)> once_connected) {
@@ -89,12 +77,13 @@ void TDataChannelThread::SetPayload(std::string listing) {
   listing_ = std::move(listing);
 }
 
-void TDataChannelThread::OpenDataConnection() {
+void TDataChannelThread::OpenDataConnection(const TControlServer& serve) {
   try {
     if (passive_)
-      Accept();
+      Accept(serve);
     else
-      Connect();
+      Connect(serve);
+    data_->SetWakeFd(WakeFd);
     if (Protection.Context) StartTls();
     if (StallTimeout > 0) data_->SetStallTimeout(StallTimeout);
   } catch (const std::exception& e) {
@@ -112,9 +101,12 @@ void TDataChannelThread::OpenDataConnection() {
   }
 }
 
-void TDataChannelThread::Connect() {
+void TDataChannelThread::Connect(const TControlServer& serve) {
   Socket socket = Socket::CreateTcp(host_);
-  socket.Connect(host_, port_);
+  socket.BeginConnect(host_, port_);
+  // A client that never answers holds the session no longer than a passive wait would.
+  AwaitDataSocket(socket, POLLOUT, serve, "Timed out connecting to the client.");
+  socket.FinishConnect();
   data_ = std::make_unique<Transport>(std::move(socket));
 }
 
@@ -131,26 +123,12 @@ void TDataChannelThread::StartTls() {
   }
 }
 
-void TDataChannelThread::CloseData() {
-  std::lock_guard lock(state_lock_);
-  data_.reset();
-}
+void TDataChannelThread::CloseData() { data_.reset(); }
 
-void TDataChannelThread::Accept() {
+void TDataChannelThread::Accept(const TControlServer& serve) {
   if (!listener_.IsValid()) throw NetError("The passive data connection was already used.", ENOTCONN);
-  using Clock = std::chrono::steady_clock;
-  // A client that never connects holds the session no longer than a stalled transfer would.
-  const int wait_ms = StallTimeout > 0 ? std::min(accept_timeout_ms_, StallTimeout) : accept_timeout_ms_;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
-    if (!control_.Connected()) throw NetError("Not Connected", ENOTCONN);
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) throw NetError("Timed out waiting for the data connection.", ETIMEDOUT);
-    // A connection that has come goes first: its transfer then ends as ABOR says.
-    if (!listener_.WaitReadable(static_cast<int>(std::min<int64_t>(left, kAcceptPollMs)))) {
-      if (control_.AbortArrived()) throw NetError("Aborted while waiting for the data connection.", ECANCELED);
-      continue;
-    }
+    AwaitDataSocket(listener_, POLLIN, serve, "Timed out waiting for the data connection.");
     Socket client = listener_.Accept();
     if (client.Peer().address != host_) continue;  // only the control connection's peer may connect
     data_ = std::make_unique<Transport>(std::move(client));
@@ -159,13 +137,24 @@ void TDataChannelThread::Accept() {
   }
 }
 
-void TDataChannelThread::StartWorker() {
-  if (worker_.joinable()) worker_.join();  // the previous transfer has ended
-  {
-    std::lock_guard lock(state_lock_);
-    state_ = State::Running;
+void TDataChannelThread::AwaitDataSocket(const Socket& socket, short events, const TControlServer& serve,
+                                         const char* timed_out) {
+  using Clock = std::chrono::steady_clock;
+  // A client that never connects holds the session no longer than a stalled transfer would.
+  const int wait_ms = StallTimeout > 0 ? std::min(accept_timeout_ms_, StallTimeout) : accept_timeout_ms_;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+  // The first look does not wait: lines that came with the command are served at once.
+  for (bool first = true;; first = false) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) throw NetError(timed_out, ETIMEDOUT);
+    pollfd fds[3] = {{socket.Fd(), events, 0}, {WakeFd, POLLIN, 0}, {ControlFd(), POLLIN, 0}};
+    if (::poll(fds, 3, first ? 0 : static_cast<int>(left)) < 0 && errno != EINTR) ThrowNetError("poll", errno);
+    if (fds[1].revents != 0) throw NetError("The session ends.", ECANCELED);
+    // A connection that has come goes first: its transfer then ends as ABOR says.
+    if (fds[0].revents != 0) return;
+    if ((first || fds[2].revents != 0) && serve())
+      throw NetError("Aborted while waiting for the data connection.", ECANCELED);
   }
-  worker_ = std::thread([this] { Run(); });
 }
 
 namespace {
@@ -178,11 +167,13 @@ TRFCReply StorageReply(const std::error_code& error) {
 }
 }  // namespace
 
-void TDataChannelThread::Run() {
+void TDataChannelThread::Transfer(const TControlServer& serve) {
+  state_ = State::Running;
+  moved_ = 0;
   bool ok = true;
   TRFCReply storage;
   try {
-    Transfer();
+    Move(serve);
   } catch (const std::system_error& e) {
     ok = false;
     storage = StorageReply(e.code());
@@ -192,46 +183,123 @@ void TDataChannelThread::Run() {
   EndTransfer(ok, storage);
 }
 
-void TDataChannelThread::Transfer() {
+void TDataChannelThread::Move(const TControlServer& serve) {
   if (auto prepare = std::exchange(once_connected_, nullptr); prepare && stream_) prepare(*stream_);
-  if (!stream_)
-    SendListing();
-  else if (Direction == TDirection::Send)
-    SendStream();
+  if (stream_ && Direction == TDirection::Receive)
+    ReceiveStream(serve);
+  else if (stream_ && stream_->Handle() >= 0 && data_->CanSendFile())
+    SendStream(serve);
   else
-    ReceiveStream();
+    SendBuffered(serve);
+}
+
+int TDataChannelThread::ControlFd() const { return control_.Connected() ? control_.Fd() : -1; }
+
+void TDataChannelThread::EndNow() {
+  SuccessReply = FailureReply = TRFCReply(kTransferAborted, text::kConnectionClosedAbnormally);
+  end_after_transfer_ = true;
+  aborted_ = true;
+  throw NetError("Aborted.", ECANCELED);
+}
+
+void TDataChannelThread::Pump(const std::function<bool()>& step, bool send, const TControlServer& serve) {
+  using Clock = std::chrono::steady_clock;
+  if (serve()) EndNow();  // lines that came with the command
+  // TLS reads and writes wait inside the library, bounded by the stall time
+  // and the session's WakeUp; the loop looks at the control connection between them.
+  const bool own_waits = data_->Secure();
+  auto last_move = Clock::now();
+  for (;;) {
+    int wait = -1;
+    if (own_waits) {
+      wait = 0;
+    } else if (StallTimeout > 0) {
+      const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_move).count();
+      if (quiet >= StallTimeout) ThrowNetError("transfer", EAGAIN);
+      wait = static_cast<int>(StallTimeout - quiet);
+    }
+    pollfd fds[3] = {{WakeFd, POLLIN, 0}, {ControlFd(), POLLIN, 0}, {data_->Fd(), short(send ? POLLOUT : POLLIN), 0}};
+    if (::poll(fds, own_waits ? 2 : 3, wait) < 0 && errno != EINTR) ThrowNetError("poll", errno);
+    if (fds[0].revents != 0) throw NetError("The session ends.", ECANCELED);
+    if (fds[1].revents != 0 && serve()) EndNow();
+    if (!own_waits && fds[2].revents == 0) continue;
+    const int64_t before = moved_;
+    if (!step()) return;
+    if (moved_ != before) last_move = Clock::now();
+  }
 }
 
 std::size_t TDataChannelThread::BufferSize() const {
   return data_->CanSendFile() ? kSocketBufferSize : kTlsBufferSize;
 }
 
-void TDataChannelThread::SendStream() {
+void TDataChannelThread::SendStream(const TControlServer& serve) {
   const int fd = stream_->Handle();
-  if (fd >= 0 && data_->CanSendFile()) {
-    int64_t position = stream_->Position();
-    const int64_t end = stream_->Size();
-    while (position < end) {
-      if (data_->SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep))) == 0)
-        throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
-      stream_->SetPosition(position);  // so that whoever watches the stream sees the progress
-    }
-    return;
-  }
-  std::vector<char> buffer(BufferSize());
-  while (std::size_t n = stream_->Read(buffer.data(), buffer.size())) data_->SendAll(buffer.data(), n);
+  int64_t position = stream_->Position();
+  const int64_t end = stream_->Size();
+  Pump(
+      [&] {
+        if (position >= end) return false;
+        const std::size_t n =
+            data_->SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep)));
+        if (n == 0) throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
+        moved_ += static_cast<int64_t>(n);
+        stream_->SetPosition(position);  // so that whoever watches the stream sees the progress
+        return position < end;
+      },
+      true, serve);
 }
 
-void TDataChannelThread::ReceiveStream() {
+// A listing, or a stream without a descriptor (or over TLS without the kernel's help).
+void TDataChannelThread::SendBuffered(const TControlServer& serve) {
+  std::vector<char> buffer;
+  std::size_t at = 0, filled = 0;
+  if (!stream_) {
+    buffer.assign(listing_.begin(), listing_.end());
+    filled = buffer.size();
+  } else {
+    buffer.resize(BufferSize());
+  }
+  Pump(
+      [&] {
+        if (at == filled) {
+          if (!stream_) return false;
+          filled = stream_->Read(buffer.data(), buffer.size());
+          at = 0;
+          if (filled == 0) return false;
+        }
+        const std::size_t n = data_->SendSome(buffer.data() + at, filled - at);
+        at += n;
+        moved_ += static_cast<int64_t>(n);
+        return true;
+      },
+      true, serve);
+}
+
+void TDataChannelThread::ReceiveStream(const TControlServer& serve) {
   const int fd = stream_->Handle();
   if (fd >= 0 && data_->CanSplice()) {
     // Into a file: spliced through a pipe, the bytes skip the copy to user space.
     SplicePipe pipe;
     int64_t position = stream_->Position();
-    while (data_->SpliceToFile(pipe, fd, &position, pipe.Capacity())) stream_->SetPosition(position);
+    Pump(
+        [&] {
+          const std::size_t n = data_->SpliceToFile(pipe, fd, &position, pipe.Capacity());
+          moved_ += static_cast<int64_t>(n);
+          stream_->SetPosition(position);
+          return n > 0;
+        },
+        false, serve);
   } else {
     std::vector<char> buffer(BufferSize());
-    while (std::size_t n = data_->Receive(buffer.data(), buffer.size())) stream_->Write(buffer.data(), n);
+    Pump(
+        [&] {
+          const std::size_t n = data_->Receive(buffer.data(), buffer.size());
+          stream_->Write(buffer.data(), n);
+          moved_ += static_cast<int64_t>(n);
+          return n > 0;
+        },
+        false, serve);
   }
   TrimUpload();
 }
@@ -240,8 +308,6 @@ void TDataChannelThread::TrimUpload() {
   const int64_t keep = std::max(stream_->Position(), keep_size_);
   if (stream_->Size() > keep) stream_->SetSize(keep);
 }
-
-void TDataChannelThread::SendListing() { data_->SendAll(listing_.data(), listing_.size()); }
 
 void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) {
   if (!ok && stream_ && Direction == TDirection::Receive) {
@@ -254,37 +320,10 @@ void TDataChannelThread::EndTransfer(bool ok, const TRFCReply& storage_failure) 
   listing_.clear();
 
   if (ok && data_) data_->CloseNotify(kCloseNotifyWaitMs);
-  std::lock_guard lock(state_lock_);
   data_.reset();
-  try {
-    if (control_.Connected())
-      control_.WriteReply(ok ? SuccessReply : storage_failure.Exists() ? storage_failure : FailureReply);
-  } catch (const std::exception& e) {
-    if (control_.Connected() && OnWorkerError) OnWorkerError(e);
-  }
   state_ = end_after_transfer_ ? State::Finished : State::Idle;
-}
-
-bool TDataChannelThread::Abort() {
-  {
-    std::lock_guard lock(state_lock_);
-    if (state_ != State::Running) return false;
-    SuccessReply = FailureReply = TRFCReply(kTransferAborted, text::kConnectionClosedAbnormally);
-    end_after_transfer_ = true;
-    if (data_) data_->Shutdown();
-  }
-  if (worker_.joinable()) worker_.join();
-  return true;
-}
-
-void TDataChannelThread::Finish(bool cut_short) {
-  {
-    std::lock_guard lock(state_lock_);
-    end_after_transfer_ = true;
-    if (state_ == State::Running && cut_short && data_) data_->Shutdown();
-    if (state_ == State::Idle) state_ = State::Finished;
-  }
-  if (worker_.joinable()) worker_.join();
+  if (control_.Connected())
+    control_.WriteReply(ok ? SuccessReply : storage_failure.Exists() ? storage_failure : FailureReply);
 }
 
 }  // namespace ftp

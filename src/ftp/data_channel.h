@@ -1,13 +1,13 @@
 #pragma once
-// TDataChannelThread: a session's data connection and the worker that
-// carries one transfer at a time over it, then writes the closing reply on
-// the control connection.
-#include <atomic>
+// TDataChannelThread: a session's data connection, and one transfer at a
+// time over it, carried on the session's own thread: the same loop moves the
+// bytes as the socket is ready and serves the control connection, then
+// writes the closing reply.
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "ftp/reply.h"
 #include "ftp/socket.h"
@@ -29,25 +29,30 @@ struct TDataProtection {
   int HandshakeTimeout = 30000;
 };
 
+// Called by the channel while it waits for or carries a transfer, whenever
+// the control connection may have something: the session serves what came
+// and returns true when the transfer is to end now (ABOR, or the session ends).
+using TControlServer = std::function<bool()>;
+
 class TDataChannelThread {
  public:
   enum class State { Idle, Running, Finished };
   enum class TDirection { Send, Receive };
 
-  // Active: the server connects to host:port for each transfer.
-  TDataChannelThread(TControlConnection& control, std::string host, uint16_t port);
+  // Active: the server connects to host:port for each transfer, waiting at
+  // most connect_timeout_ms for the client to answer.
+  TDataChannelThread(TControlConnection& control, std::string host, uint16_t port, int connect_timeout_ms);
   // Passive: listens on address at a port from first_port to last_port
   // (both 0: any free port), with the given listen queue, for one
   // connection from allowed_peer. Throws NetError when no port of the range
   // is free.
   TDataChannelThread(TControlConnection& control, const std::string& address, uint16_t first_port,
                      uint16_t last_port, std::string allowed_peer, int accept_timeout_ms, int listen_queue);
-  // Lets a running transfer end (or aborts it, see Finish) and waits for it.
-  ~TDataChannelThread();
-
   uint16_t BoundPort() const { return port_; }
-  bool Running() const;
-  bool Finished() const;
+  bool Running() const { return state_ == State::Running; }
+  bool Finished() const { return state_ == State::Finished; }
+  // Bytes the running (or last) transfer has moved so far.
+  int64_t Moved() const { return moved_; }
 
   // Hands over what to transfer; the channel owns it until the transfer ends.
   // once_connected runs on the stream when the data connection is open,
@@ -59,41 +64,49 @@ class TDataChannelThread {
   void KeepSize(int64_t size) { keep_size_ = size; }
   TDirection Direction = TDirection::Send;
   // Milliseconds the data connection may move no byte before the transfer
-  // fails (0: no limit), so a stalled client cannot hold the worker for ever.
+  // fails (0: no limit), so a stalled client cannot hold the session for ever.
   int StallTimeout = 0;
+  // The session's WakeUp: every wait of the channel ends when it is signalled.
+  int WakeFd = -1;
   TDataProtection Protection;
   TRFCReply SuccessReply, FailureReply;
 
-  // Opens the data connection on the calling thread (passive: waits for the
-  // client, at most the accept time-out) and protects it as Protection says.
-  // Throws NetError; the payload is then released and the failure reply (425
-  // for a refused TLS connection) written before the error goes on.
-  void OpenDataConnection();
-  // Starts the worker on the opened connection.
-  void StartWorker();
-  // ABOR: the running transfer ends with 426 and the channel finishes.
-  // Returns false when no transfer was running.
-  bool Abort();
-  // The end of a session: finish after the transfer, or cut it short.
-  void Finish(bool cut_short);
-
-  // Reports errors that escape the worker (writing its closing reply).
-  std::function<void(const std::exception&)> OnWorkerError;
+  // Opens the data connection (waits for the client, at most the accept or
+  // connect time-out, serving the control connection meanwhile) and
+  // protects it as Protection says. Throws NetError; the payload is then
+  // released and the failure reply (425 for a refused TLS connection; 426
+  // when serve asked to end) written before the error goes on.
+  void OpenDataConnection(const TControlServer& serve);
+  // Carries the transfer over the opened connection and writes its closing
+  // reply. When serve asks to end, the transfer ends with 426 and the
+  // channel finishes (see TakeAborted).
+  void Transfer(const TControlServer& serve);
+  // Whether the last transfer was ended by an ABOR; asks once.
+  bool TakeAborted() { return std::exchange(aborted_, false); }
 
  private:
-  void Accept();
-  void Connect();
+  void Accept(const TControlServer& serve);
+  void Connect(const TControlServer& serve);
+  int ControlFd() const;  // -1 once the control connection is closed: nothing more to read
+  // Waits until socket has the poll events, at most the data connection's
+  // wait (shortened by the stall time); throws NetError when the time is up
+  // (timed_out), or ECANCELED when serve asks to end or the session ends.
+  void AwaitDataSocket(const Socket& socket, short events, const TControlServer& serve, const char* timed_out);
+  // Runs step each time the data connection is ready (TLS: at once, its own
+  // waits being bounded) until it returns false, serving the control
+  // connection between steps.
+  void Pump(const std::function<bool()>& step, bool send, const TControlServer& serve);
+  [[noreturn]] void EndNow();
   void StartTls();
   void CloseData();
   std::size_t BufferSize() const;
-  void Run();
-  void Transfer();
-  void SendStream();
-  void ReceiveStream();
+  void Move(const TControlServer& serve);
+  void SendStream(const TControlServer& serve);
+  void SendBuffered(const TControlServer& serve);
+  void ReceiveStream(const TControlServer& serve);
   // Keeps what arrived and what KeepSize asks for, but drops the padding
   // that ALLO added beyond them.
   void TrimUpload();
-  void SendListing();
   // storage_failure, when it exists, answers a failure instead of FailureReply.
   void EndTransfer(bool ok, const TRFCReply& storage_failure = {});
 
@@ -101,18 +114,18 @@ class TDataChannelThread {
   const bool passive_;
   std::string host_;  // active target, or the peer a passive channel accepts
   uint16_t port_;
-  int accept_timeout_ms_ = 0;
+  int accept_timeout_ms_ = 0;  // and connect time-out, when active
   Socket listener_;
   std::unique_ptr<Transport> data_;
   std::unique_ptr<TStream> stream_;
   std::function<void(TStream&)> once_connected_;
   std::string listing_;
   int64_t keep_size_ = -1;
+  int64_t moved_ = 0;
+  bool aborted_ = false;
 
-  mutable std::mutex state_lock_;  // state_, end_after_transfer_, replies while running, data_ shutdown and closing
   State state_ = State::Idle;
   bool end_after_transfer_ = false;
-  std::thread worker_;
 };
 
 }  // namespace ftp

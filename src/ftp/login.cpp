@@ -99,9 +99,6 @@ bool RequireLogin(TCommand& cmd) {
     cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
     return false;
   }
-  if (s.TransferRunning()) {
-    return cmd.CommandHandler->Command == "ABOR";
-  }
   return true;
 }
 

@@ -94,6 +94,7 @@ void TFTPServer::Activate() {
     l->thread = std::thread([this, l] { ListenLoop(*l); });
   }
   listeners_ = std::move(bound);
+  external_address_.Set(PassiveExternalAddress);
   active_ = true;
 }
 
@@ -113,12 +114,13 @@ void TFTPServer::Deactivate() {
     l->socket.Close();
   }
   listeners_.clear();
+  external_address_.Set("");
 
   std::unique_lock lock(sessions_lock_);
-  for (auto& s : sessions_) {
-    s->terminating_ = true;
-    s->Connection().Close();
-  }
+  const std::list<std::shared_ptr<TFTPServerThread>> running = sessions_;
+  lock.unlock();
+  for (auto& s : running) s->Interrupt();  // outside the lock: TLS says goodbye over the network
+  lock.lock();
   for (int waited = 0; !sessions_.empty() && waited < TerminateWaitTime; waited += kTerminateCheckMs)
     sessions_changed_.wait_for(lock, std::chrono::milliseconds(kTerminateCheckMs));
   bool remaining = !sessions_.empty();
@@ -167,23 +169,27 @@ void TFTPServer::Accept(Socket client) {
     session->Connection().Close();
     return;
   }
-  std::lock_guard lock(sessions_lock_);
-  if (OverLimits(*session)) {
-    try {
-      session->Connection().WriteReply(MaxConnectionReply);
-    } catch (const NetError&) {
+  {
+    std::lock_guard lock(sessions_lock_);
+    if (!OverLimits(*session)) {
+      sessions_.push_back(session);
+      try {
+        session->Start();
+        return;
+      } catch (const std::system_error&) {
+        // No thread to be had: this one client is refused, everyone else served.
+        sessions_.pop_back();
+        session->Connection().Close();
+        return;
+      }
     }
-    session->Connection().Close();
-    return;
   }
-  sessions_.push_back(session);
+  // Over the limits: told why outside the lock, which no network write may hold.
   try {
-    session->Start();
-  } catch (const std::system_error&) {
-    // No thread to be had: this one client is refused, everyone else served.
-    sessions_.pop_back();
-    session->Connection().Close();
+    session->Connection().WriteReply(MaxConnectionReply);
+  } catch (const NetError&) {
   }
+  session->Connection().Close();
 }
 
 const char* TFTPServer::RefusedAtConnect(const std::string& address) {
@@ -247,14 +253,14 @@ ListStyle TFTPServer::ListStyleFor() const {
 }
 
 bool TFTPServer::Disconnect(uint64_t sessionId) {
-  std::lock_guard lock(sessions_lock_);
-  for (auto& s : sessions_) {
-    if (s->Id != sessionId) continue;
-    s->terminating_ = true;
-    s->Connection().Close();
-    return true;
+  std::shared_ptr<TFTPServerThread> session;
+  {
+    std::lock_guard lock(sessions_lock_);
+    for (auto& s : sessions_)
+      if (s->Id == sessionId) session = s;
   }
-  return false;
+  if (session) session->Interrupt();  // outside the lock: TLS says goodbye over the network
+  return session != nullptr;
 }
 
 std::size_t TFTPServer::SessionCount() const {

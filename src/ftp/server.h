@@ -11,12 +11,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ftp/access.h"
 #include "ftp/command_handler.h"
+#include "ftp/external_address.h"
 #include "ftp/login_guard.h"
 #include "ftp/reply.h"
 #include "ftp/socket.h"
@@ -93,9 +95,6 @@ struct TFTPServerEvents {
       OnSetModifiedTime;
   std::function<void(TFTPServer& ASender, const TFTPListItem& AItem, std::string& VText)>
       OnGetCustomListFormat;
-  // An error that escaped a transfer worker (its closing reply could not be
-  // written); the window shows it in an error box.
-  std::function<void(const std::exception& AException)> OnTransferError;
   // A connection was closed at once: its address is outside those that
   // Access allows (listener thread).
   std::function<void(const std::string& AAddress)> OnAddressRefused;
@@ -124,7 +123,8 @@ class TFTPServer : public TFTPServerEvents {
   std::map<int, std::string> ReplyTexts;
   bool CommandHandlersEnabled = true;
   std::vector<TCommandHandler> CommandHandlers;
-  // How long a passive channel waits for the client to connect.
+  // How long a passive channel waits for the client to connect, and an
+  // active one for the client to answer (both at most DataStallTimeout).
   int DataConnectionTimeout = 60000;
   // Milliseconds a session may go without a complete command line before it
   // is closed with 421 (0: no limit); a running transfer keeps it open.
@@ -139,7 +139,9 @@ class TFTPServer : public TFTPServerEvents {
   uint16_t PassivePortFirst = 0;
   uint16_t PassivePortLast = 0;
   // Announced in PASV replies to peers outside the local networks: an IPv4
-  // address or a host name, resolved at each PASV; empty: the local address.
+  // address or a host name, resolved at activation and refreshed in the
+  // background (see TExternalAddress); empty, or a name not resolved yet:
+  // the local address.
   std::string PassiveExternalAddress;
   // How long a client may take over a TLS handshake.
   int TlsHandshakeTimeout = 30000;
@@ -179,6 +181,8 @@ class TFTPServer : public TFTPServerEvents {
   // Ends the session with this Id as a stop does (a running transfer is cut
   // short); false when there is none. Any thread.
   bool Disconnect(uint64_t sessionId);
+  // PassiveExternalAddress as last resolved; any thread, never waits.
+  std::optional<std::string> ExternalAddress() const { return external_address_.Get(); }
   // The listing style that EmulateSystem selects.
   ListStyle ListStyleFor() const;
 
@@ -204,6 +208,7 @@ class TFTPServer : public TFTPServerEvents {
   bool active_ = false;
   bool built_ins_added_ = false;
   std::vector<std::unique_ptr<Listener>> listeners_;
+  TExternalAddress external_address_;
 
   mutable std::mutex sessions_lock_;
   std::condition_variable sessions_changed_;

@@ -3,9 +3,14 @@
 #include "ftp/errors.h"
 #include "ftp/reply_codes.h"
 #include "ftp/server.h"
+#include "platform/ascii_case.h"
 
 namespace ftp {
 namespace {
+
+// Commands a client may send ahead while a transfer runs; a client that
+// sends more is flooding, not pipelining.
+constexpr std::size_t kMaxQueuedCommands = 64;
 
 uint64_t NextSessionId() {
   static std::atomic<uint64_t> last{0};
@@ -51,12 +56,48 @@ TDataProtection TFTPServerThread::DataProtection() const {
 }
 
 void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel) {
-  DataChannel.reset();  // finishes the old channel and waits for its worker
   DataChannel = std::move(channel);
   DataChannel->StallTimeout = server_.DataStallTimeout;
-  DataChannel->OnWorkerError = [this](const std::exception& e) {
-    if (server_.OnTransferError) server_.OnTransferError(e);
-  };
+  DataChannel->WakeFd = wake_.Fd();
+}
+
+bool TFTPServerThread::ServeDuringTransfer() {
+  try {
+    while (!terminating_) {
+      const std::optional<std::string> line = connection_->ArrivedLine();
+      if (!line) return false;
+      const std::string command = WithoutTelnetCommands(*line);
+      const std::string word = platform::UpperAscii(command.substr(0, command.find(' ')));
+      if (word == "ABOR") {
+        queued_.push_front(*line);  // answered right after the transfer's closing reply
+        return true;
+      }
+      if (word == "NOOP" || (word == "STAT" && command.size() == 4)) {
+        Serve(*line);
+        continue;
+      }
+      if (queued_.size() >= kMaxQueuedCommands) {
+        SayBeforeClosing(TRFCReply(kServiceNotAvailable, text::kTooManyQueuedCommands));
+        connection_->Close();
+        return true;
+      }
+      queued_.push_back(*line);
+    }
+  } catch (const LineTooLong& e) {
+    RaiseException(e);
+    SayBeforeClosing(TRFCReply(kSyntaxError, Fill(text::kLineTooLong, std::to_string(kMaxLineLength))));
+    connection_->Close();
+  } catch (const NetError& e) {
+    RaiseException(e);  // the control connection broke: the transfer goes on, its reply goes nowhere
+    return false;
+  }
+  return true;
+}
+
+void TFTPServerThread::Interrupt() {
+  terminating_ = true;
+  wake_.Signal();
+  connection_->Close();
 }
 
 void TFTPServerThread::Start() {
@@ -77,18 +118,15 @@ void TFTPServerThread::Run() {
 void TFTPServerThread::CommandLoop() {
   while (connection_->Connected()) {
     try {
-      std::string line = connection_->ReadLn(server_.IdleTimeout);
-      if (line.empty()) continue;
-      if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
-      try {
-        Dispatch(WithoutTelnetCommands(line));
-      } catch (...) {
-        if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
-        throw;
+      std::string line;
+      if (queued_.empty()) {
+        line = connection_->ReadLn(server_.IdleTimeout);
+      } else {
+        line = std::move(queued_.front());
+        queued_.pop_front();
       }
-      if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+      if (!line.empty()) Serve(line);
     } catch (const IdleTimeout& e) {
-      if (TransferRunning()) continue;  // a long transfer keeps its session
       RaiseException(e);
       SayBeforeClosing(TRFCReply(kServiceNotAvailable, text::kIdleTimeout));
       return;
@@ -105,6 +143,17 @@ void TFTPServerThread::CommandLoop() {
       return;
     }
   }
+}
+
+void TFTPServerThread::Serve(const std::string& line) {
+  if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
+  try {
+    Dispatch(WithoutTelnetCommands(line));
+  } catch (...) {
+    if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+    throw;
+  }
+  if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
 }
 
 void TFTPServerThread::SayBeforeClosing(const TRFCReply& reply) {
@@ -175,7 +224,6 @@ void TFTPServerThread::End() {
     RaiseException(e);
   }
   connection_->Close();
-  if (DataChannel) DataChannel->Finish(terminating_);  // waits for a running transfer's worker
   DataChannel.reset();
   server_.SessionEnded(this);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // TFTPServerThread: one client session on a thread of its own, with the FTP
-// state kept per client.
+// state kept per client. The thread owns all of the session's I/O: its
+// control connection and its data channel, served in one loop while a
+// transfer runs; it alone writes replies.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,16 +65,24 @@ class TFTPServerThread {
   bool MayChangeFiles() const;
   // How the next data connection is to be protected (PROT).
   TDataProtection DataProtection() const;
-  // Finishes the current channel, waiting for its worker, and installs the new one.
+  // Drops the current channel and installs the new one.
   void ReplaceDataChannel(std::unique_ptr<TDataChannelThread> channel);
-  // True while this session's worker carries a transfer.
+  // True while this session carries a transfer.
   bool TransferRunning() const { return DataChannel && DataChannel->Running(); }
+  // What the data channel calls while a transfer is awaited or runs (see
+  // TControlServer): ABOR ends it, NOOP and STAT are answered at once,
+  // every other command waits, in order, for the transfer's closing reply.
+  bool ServeDuringTransfer();
 
  private:
   friend class TFTPServer;
   void Start();  // throws std::system_error when no thread can be made
+  // Ends the session from any thread: a transfer or wait is cut short.
+  void Interrupt();
   void Run();
   void CommandLoop();
+  // A command line through the events and the command table.
+  void Serve(const std::string& line);
   void Dispatch(const std::string& line);
   // The last reply before the session ends; a client already gone hears nothing.
   void SayBeforeClosing(const TRFCReply& reply);
@@ -82,7 +93,9 @@ class TFTPServerThread {
   TFTPServer& server_;
   std::unique_ptr<TControlConnection> connection_;
   std::thread thread_;
-  std::atomic<bool> terminating_{false};  // the engine is stopping: cut transfers short
+  std::atomic<bool> terminating_{false};  // the engine is stopping: cut transfers short (any thread)
+  WakeUp wake_;                           // signalled by Interrupt (any thread)
+  std::deque<std::string> queued_;        // lines that came during a transfer (session thread)
 };
 
 }  // namespace ftp

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -170,9 +171,10 @@ bool Socket::WaitReadable(int timeout_ms) const { return Wait(POLLIN, timeout_ms
 bool Socket::WaitWritable(int timeout_ms) const { return Wait(POLLOUT, timeout_ms); }
 
 bool Socket::Wait(short events, int timeout_ms) const {
-  pollfd p{fd_.Get(), events, 0};
+  pollfd p[2] = {{fd_.Get(), events, 0}, {wake_fd_, POLLIN, 0}};
   for (;;) {
-    int n = ::poll(&p, 1, timeout_ms);
+    int n = ::poll(p, wake_fd_ >= 0 ? 2 : 1, timeout_ms);
+    if (n > 0 && p[1].revents != 0) ThrowNetError("wait", ECANCELED);
     if (n > 0) return true;
     if (n == 0) return false;
     if (errno != EINTR) ThrowNetError("poll", errno);
@@ -201,11 +203,21 @@ void Socket::SetNonBlocking() {
   if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
-void Socket::Connect(const std::string& host, uint16_t port) {
+void Socket::BeginConnect(const std::string& host, uint16_t port) {
   SocketAddress sa = MakeAddress(Family(fd_.Get()), host, port);
-  while (::connect(fd_.Get(), sa.get(), sa.length) != 0) {
-    if (errno != EINTR) ThrowNetError("connect", errno);
-  }
+  SetNonBlocking();
+  // Interrupted, the connection goes on in the background, as when it is in progress.
+  if (::connect(fd_.Get(), sa.get(), sa.length) != 0 && errno != EINPROGRESS && errno != EINTR)
+    ThrowNetError("connect", errno);
+}
+
+void Socket::FinishConnect() {
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(fd_.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) ThrowNetError("getsockopt", errno);
+  if (error != 0) ThrowNetError("connect", error);
+  const int flags = ::fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
 std::size_t Socket::Receive(char* buffer, std::size_t size) const {
@@ -225,6 +237,15 @@ void Socket::SendAll(const char* data, std::size_t size) const {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+  }
+}
+
+std::size_t Socket::SendSome(const char* data, std::size_t size) const {
+  for (;;) {
+    const ssize_t n = ::send(fd_.Get(), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (errno != EINTR) ThrowNetError("send", errno);
   }
 }
 
@@ -277,6 +298,15 @@ std::size_t Socket::SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset,
     left -= static_cast<std::size_t>(out);
   }
   return static_cast<std::size_t>(in);
+}
+
+WakeUp::WakeUp() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!fd_.Valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
+
+void WakeUp::Signal() const {
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(fd_.Get(), &one, sizeof one);  // fails only when already signalled
 }
 
 SplicePipe::SplicePipe() {

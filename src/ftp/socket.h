@@ -61,17 +61,26 @@ class Socket {
   // For a listener made non-blocking: the next pending connection, or an
   // invalid socket when none is waiting.
   Socket TryAccept() const;
-  void Connect(const std::string& host, uint16_t port);
+  // Starts connecting without waiting: the socket is non-blocking until
+  // FinishConnect, which is called once it turned writable. Throws NetError.
+  void BeginConnect(const std::string& host, uint16_t port);
+  // Throws the connection's error, if any; else the socket blocks again.
+  void FinishConnect();
   // Receives up to size bytes; 0 means the peer closed.
   std::size_t Receive(char* buffer, std::size_t size) const;
   // Sends every byte, repeating partial sends.
   void SendAll(const char* data, std::size_t size) const;
+  // Sends what fits now, without waiting; 0 when nothing fits.
+  std::size_t SendSome(const char* data, std::size_t size) const;
   // Zero-copy send of count bytes from a file descriptor at *offset.
   // Returns bytes sent (0 at end of file); advances *offset.
   std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count) const;
   // A receive or send (sendfile and splice included) that moves no byte for
   // timeout_ms fails with EAGAIN instead of waiting for ever.
   void SetStallTimeout(int timeout_ms);
+  // A wait on this socket ends with NetError ECANCELED once wake_fd turns
+  // readable (see WakeUp).
+  void SetWakeFd(int wake_fd) { wake_fd_ = wake_fd; }
   // Moves what arrives next (at most count bytes) into the file at *offset
   // through pipe, without copying it through user space. Returns the bytes
   // moved (0 when the peer closed); advances *offset. Throws NetError for
@@ -96,6 +105,19 @@ class Socket {
   bool Wait(short events, int timeout_ms) const;
   platform::UniqueFd fd_;
   int stall_ms_ = -1;  // -1: no limit
+  int wake_fd_ = -1;
+};
+
+// An eventfd that ends a session's waits: Signal from any thread, and every
+// wait that polls Fd returns; it stays signalled.
+class WakeUp {
+ public:
+  WakeUp();  // throws std::system_error
+  int Fd() const { return fd_.Get(); }
+  void Signal() const;
+
+ private:
+  platform::UniqueFd fd_;
 };
 
 // The kernel pipe that carries spliced bytes from a socket into a file.

@@ -45,9 +45,10 @@ void StartTransfer(TCommand& cmd, TDirection direction, int preliminary_code, Pa
   cmd.SendReply();
   channel->Direction = direction;
   channel->FailureReply.SetReply(kCantOpenDataConnection, text::kCantOpenDataConnection);
-  channel->OpenDataConnection();
+  const TControlServer serve = [&s = cmd.Session()] { return s.ServeDuringTransfer(); };
+  channel->OpenDataConnection(serve);
   channel->FailureReply.SetReply(kTransferAborted, text::kConnectionClosedAbnormally);
-  channel->StartWorker();
+  channel->Transfer(serve);
 }
 
 std::string ResolvedParam(TCommand& cmd, const std::string& arg) {
@@ -221,6 +222,8 @@ void CommandMLSD(TCommand& cmd) {
 // the working folder's as the server's status (211).
 void CommandSTAT(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
+  if (s.TransferRunning())  // RFC 959: the status of the transfer in progress
+    return cmd.Reply.SetReply(kFileStatus, Fill(text::kTransferProgress, std::to_string(s.DataChannel->Moved())));
   const ListingRequest request = Request(cmd, true);
   const std::string code = std::to_string(cmd.UnparsedParams.empty() ? kSystemStatus : kFileStatus);
   std::string out = code + "-" + Fill(text::kStatusOf, OneLine(request.path)) + "\r\n";

@@ -141,6 +141,12 @@ void Transport::SendAll(const char* data, std::size_t size) {
   }
 }
 
+std::size_t Transport::SendSome(const char* data, std::size_t size) {
+  if (!ssl_) return socket_.SendSome(data, size);
+  SendAll(data, size);
+  return size;
+}
+
 bool Transport::CanSendFile() const { return !ssl_ || kernel_send_; }
 
 std::size_t Transport::SendFile(int file_fd, int64_t* offset, std::size_t count) {

@@ -40,6 +40,9 @@ class Transport {
   std::size_t Receive(char* buffer, std::size_t size);
   // Sends every byte.
   void SendAll(const char* data, std::size_t size);
+  // Plain: what fits now, without waiting (0 when nothing fits). TLS: every
+  // byte, waiting at most the stall time for room.
+  std::size_t SendSome(const char* data, std::size_t size);
   // Whether SendFile works here: plain, or TLS done by the kernel.
   bool CanSendFile() const;
   // Zero-copy send from a file descriptor; see Socket::SendFile.
@@ -60,6 +63,9 @@ class Transport {
   // A receive or send that moves no byte for timeout_ms fails (plain: see
   // Socket::SetStallTimeout; TLS: its waits for the socket end then).
   void SetStallTimeout(int timeout_ms);
+  // See Socket::SetWakeFd.
+  void SetWakeFd(int wake_fd) { socket_.SetWakeFd(wake_fd); }
+  int Fd() const { return socket_.Fd(); }
   // Whether bytes can be received within timeout_ms, TLS's buffer included.
   bool WaitReadable(int timeout_ms);
   void Close();

@@ -1,6 +1,10 @@
 // The connection table and the activity log line.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -97,7 +101,9 @@ TEST(ActivityLog, LineFormat) {
 
 class ActivityLogFile : public ::testing::Test {
  protected:
-  binding::ActivityLog::Written Write(const std::string& line) { return log.WriteLogLine(config, "1.2.3.4", line); }
+  binding::LogFile::Written Write(const std::string& line) {
+    return log.Append(config, std::time(nullptr), "1.2.3.4", line);
+  }
   void LogTo(const std::string& name, bool on = true) {
     config.Update([&](settings::FTPServerConfig& c) {
       c.LoggingToFile = on;
@@ -106,10 +112,10 @@ class ActivityLogFile : public ::testing::Test {
   }
   TempFolder dir;
   settings::GuardedConfig config;
-  binding::ActivityLog log;
+  binding::LogFile log;
 };
 
-using Written = binding::ActivityLog::Written;
+using Written = binding::LogFile::Written;
 
 TEST_F(ActivityLogFile, AppendsAndFollowsTheSettings) {
   LogTo("a.log", false);
@@ -137,7 +143,8 @@ TEST_F(ActivityLogFile, AppendsAndFollowsTheSettings) {
 TEST_F(ActivityLogFile, ADeletedFileStartsAgain) {
   LogTo("a.log");
   EXPECT_EQ(Write("ONE"), Written::FileStarted);
-  log.DeleteFile((dir / "a.log").string());
+  std::filesystem::remove(dir / "a.log");
+  log.Forget((dir / "a.log").string());
   EXPECT_FALSE(std::filesystem::exists(dir / "a.log"));
   EXPECT_EQ(Write("TWO"), Written::FileStarted);
   EXPECT_EQ(dir.Read("a.log").find(">> ONE"), std::string::npos);
@@ -169,6 +176,46 @@ TEST_F(ActivityLogFile, RotatesAtTheMaximumSizeKeepingOneOldFile) {
   log.SetMaxSize(0);
   for (int i = 0; i < 10; ++i) Write("NOOP");
   EXPECT_GT(dir.Read("a.log").size(), 300u);
+}
+
+// The writer never holds the one who logs: when the file takes no more
+// lines, those beyond the queue are left out and the log says how many.
+TEST(ActivityLogWriter, LeavesOutWhatAStuckFileCannotTakeAndSaysSo) {
+  TempFolder dir;
+  const std::string fifo = (dir / "a.log").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // opened, but not read until the end
+  ASSERT_GE(reader, 0);
+  settings::GuardedConfig config;
+  config.Update([&](settings::FTPServerConfig& c) {
+    c.LoggingToFile = 1;
+    settings::SetFieldText(c.LogFile, fifo);
+  });
+  std::string got;
+  auto read_until = [&](auto done) {
+    char buffer[65536];
+    for (int tries = 0; tries < 1000 && !done(); ++tries) {
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  {
+    binding::ActivityLog log(4);
+    // Far more than the pipe holds: the writer blocks, the queue fills.
+    const std::string filler(1000, 'x');
+    for (int i = 0; i < 300; ++i) log.WriteLogLine(config, "1.2.3.4", "NOOP " + std::to_string(i) + " " + filler);
+    read_until([&] { return log.Flush(std::chrono::milliseconds(0)); });
+    log.WriteLogLine(config, "1.2.3.4", "LAST");
+    read_until([&] { return got.find(">> LAST\r\n") != std::string::npos; });
+  }
+  ::close(reader);
+  EXPECT_EQ(got.find(">> NOOP 0 "), got.find(" >> ") + 1) << got.substr(0, 300);
+  const std::size_t note = got.find("local >> ");
+  ASSERT_NE(note, std::string::npos);
+  EXPECT_NE(got.find(" lines were left out", note), std::string::npos);
+  EXPECT_EQ(got.find(">> LAST\r\n"), got.size() - 9);
+  EXPECT_EQ(got.find(">> NOOP 299 "), std::string::npos);
 }
 
 }  // namespace

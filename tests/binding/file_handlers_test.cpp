@@ -1,7 +1,9 @@
 // The file-system handlers over real shares, driven over real sockets.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 
 #include <chrono>
@@ -461,6 +463,7 @@ TEST_F(Watching, LogsEveryLineButPasswords) {
   Open(c);
   c.Login("bob", "hunter2");
   c.Command("CWD /docs");
+  ASSERT_TRUE(log.Flush(std::chrono::seconds(5)));
   const std::string text = data.Read("activity.log");
   EXPECT_NE(text.find(" - 127.0.0.1 >> USER bob\r\n"), std::string::npos);
   EXPECT_NE(text.find(" - 127.0.0.1 >> PASS\r\n"), std::string::npos);
@@ -471,6 +474,38 @@ TEST_F(Watching, LogsEveryLineButPasswords) {
 
   config.Update([&](settings::FTPServerConfig& c) { settings::SetFieldText(c.LogFile, (data / "no/such/dir.log").string()); });
   EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+// A log file that takes no line (a pipe nobody opened for reading) holds no
+// session: its own client and the next one are served meanwhile.
+TEST_F(Watching, AStuckLogFileStallsNoSession) {
+  const std::string fifo = (data / "activity.log").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  config.Update([&](settings::FTPServerConfig& c) {
+    c.LoggingToFile = 1;
+    settings::SetFieldText(c.LogFile, fifo);
+  });
+  FtpClient first, second;
+  Open(first);
+  first.Login("bob", "x");
+  EXPECT_EQ(first.Command("CWD /docs").code, 250);
+  Open(second);
+  second.Login("eve", "y");
+  EXPECT_EQ(second.Command("PWD").code, 257);
+  EXPECT_EQ(first.Command("NOOP").code, 200);
+
+  // Someone reads at last: the lines come, in order.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(log.Flush(std::chrono::seconds(5)));
+  char buffer[8192];
+  const ssize_t n = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  ASSERT_GT(n, 0);
+  const std::string text(buffer, static_cast<std::size_t>(n));
+  EXPECT_LT(text.find(">> USER bob\r\n"), text.find(">> CWD /docs\r\n"));
+  EXPECT_LT(text.find(">> CWD /docs\r\n"), text.find(">> NOOP\r\n"));
+  EXPECT_NE(text.find(">> USER eve\r\n"), std::string::npos);
 }
 
 TEST_F(Watching, LoginEventNamesTheUserAsSent) {

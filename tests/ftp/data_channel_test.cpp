@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "ftp/session.h"
 #include "ftp/stream.h"
@@ -259,24 +261,109 @@ TEST_F(DataChannel, AbortDuringDownloadAnswers426Then226) {
   }
 }
 
-TEST_F(DataChannel, GatedCommandsGoUnansweredDuringATransfer) {
-  MakeBigFile("big.bin");
+// While a download runs, NOOP and STAT are answered at once; every other
+// command waits for the closing reply and is answered in order after it,
+// so the replies stay in step with the commands.
+TEST_F(DataChannel, CommandsDuringATransferAreAnsweredInOrderAfterIt) {
+  root.WriteSparse("mid.bin", 8 << 20);  // far more than the socket buffers hold
   FtpClient c;
   OpenLoggedIn(c);
   int fd = c.Passive(true);
-  EXPECT_EQ(c.Command("RETR big.bin").code, 150);
-  for (const char* gated : {"PWD", "TYPE I", "PASV"}) {
-    c.Send(gated);
-    EXPECT_TRUE(c.Silent(200)) << gated;
-  }
+  EXPECT_EQ(c.Command("RETR mid.bin").code, 150);
+  for (const char* later : {"PWD", "TYPE I", "SIZE mid.bin", "BOGUS", "HELP"}) c.Send(later);
   EXPECT_EQ(c.Command("NOOP").code, 200);
-  EXPECT_EQ(c.Command("HELP").code, 214);
-  EXPECT_EQ(c.Command("BOGUS").code, 500);
-  c.Send("ABOR");
-  EXPECT_EQ(c.Read().code, 426);
-  EXPECT_EQ(c.Read().code, 226);
+  const FtpReply status = c.Command("STAT");
+  EXPECT_EQ(status.code, 213);
+  EXPECT_EQ(status.text.rfind("Transfer in progress: ", 0), 0u) << status.raw;
+  EXPECT_TRUE(c.Silent(200));  // the queued commands wait
+  EXPECT_EQ(ReadAll(fd).size(), 8u << 20);
   ::close(fd);
+  EXPECT_EQ(c.Read().raw, "226 Closing data connection.\r\n");
+  for (int code : {257, 200, 213, 500, 214}) EXPECT_EQ(c.Read().code, code);
+  EXPECT_EQ(c.Command("NOOP").code, 200);
   EXPECT_EQ(c.Command("PWD").code, 257);
+}
+
+TEST_F(DataChannel, StatReportsTheProgressOfAnUpload) {
+  FtpClient c;
+  OpenLoggedIn(c);
+  int fd = c.Passive();
+  EXPECT_EQ(c.Command("STOR up.bin").code, 150);
+  const std::string part(100000, 'u');
+  ASSERT_EQ(::send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+  std::string status;
+  for (int i = 0; i < 100 && status != "Transfer in progress: 100000 bytes moved."; ++i) status = c.Command("STAT").text;
+  EXPECT_EQ(status, "Transfer in progress: 100000 bytes moved.");
+  ::close(fd);
+  EXPECT_EQ(c.Read().code, 226);
+  EXPECT_EQ(root.Read("up.bin"), part);
+}
+
+// ABOR goes before the commands that wait: 426 ends the transfer, 226
+// answers the ABOR, then the others in order.
+TEST_F(DataChannel, AbortOvertakesWaitingCommands) {
+  MakeBigFile("big.bin");
+  FtpClient c;
+  OpenLoggedIn(c);
+  int fd = RunningDownload(c, "big.bin");
+  c.Send("PWD");
+  c.Send("TYPE A");
+  c.Send("ABOR");
+  EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+  EXPECT_EQ(c.Read().raw, "226 Closing data connection.\r\n");
+  EXPECT_EQ(c.Read().code, 257);
+  EXPECT_EQ(c.Read().code, 200);
+  ::close(fd);
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+// RFC 959: QUIT during a transfer ends the session after the closing reply.
+TEST_F(DataChannel, QuitDuringATransferWaitsForItsEnd) {
+  root.WriteSparse("mid.bin", 8 << 20);
+  FtpClient c;
+  OpenLoggedIn(c);
+  int fd = RunningDownload(c, "mid.bin");
+  c.Send("QUIT");
+  EXPECT_TRUE(c.Silent(200));
+  EXPECT_EQ(ReadAll(fd).size(), (8u << 20) - 1024);
+  ::close(fd);
+  EXPECT_EQ(c.Read().code, 226);
+  EXPECT_EQ(c.Read().code, 221);
+  EXPECT_TRUE(c.ClosedBy());
+}
+
+TEST_F(DataChannel, AFloodOfCommandsDuringATransferEndsTheSession) {
+  MakeBigFile("big.bin");
+  FtpClient c;
+  OpenLoggedIn(c);
+  int fd = RunningDownload(c, "big.bin");
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += "PWD\r\n";
+  c.SendRaw(flood);
+  EXPECT_EQ(c.Read().raw, "421 Too many commands while a transfer runs: closing control connection.\r\n");
+  EXPECT_TRUE(c.ClosedBy());
+  ::close(fd);
+}
+
+// A transfer runs on its session's thread: no thread of its own.
+TEST_F(DataChannel, TransfersTakeNoThreadsOfTheirOwn) {
+  auto threads = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  MakeBigFile("big.bin");
+  constexpr int kSessions = 20;
+  std::vector<std::unique_ptr<FtpClient>> clients;
+  std::vector<int> data;
+  for (int i = 0; i < kSessions; ++i) {
+    clients.push_back(std::make_unique<FtpClient>());
+    OpenLoggedIn(*clients.back());
+  }
+  const std::size_t idle = threads();
+  for (auto& c : clients) data.push_back(RunningDownload(*c, "big.bin"));
+  EXPECT_LE(threads(), idle + 2);  // a sanitizer may keep a thread of its own
+  for (int fd : data) ::close(fd);
 }
 
 TEST_F(DataChannel, UsedPassiveChannelFailsTheSecondTransfer) {
@@ -362,6 +449,60 @@ TEST_F(DataChannel, PassiveWaitEndsWithTheStallTimeOrAtAnAbort) {
     EXPECT_EQ(c.Read().raw, "226 ABOR Command successful.\r\n");
   }
   EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+// A loopback port that never answers: its listener's queue is full, so
+// the kernel drops every further attempt to connect without a word.
+class SilentPort {
+ public:
+  SilentPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(listener_, 0), 0);
+    EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    port_ = ntohs(a.sin_port);
+    filler_ = ConnectTo("127.0.0.1", port_);  // takes the one place in the queue
+  }
+  ~SilentPort() {
+    ::close(filler_);
+    ::close(listener_);
+  }
+  std::string PortCommand() const {
+    return "PORT 127,0,0,1," + std::to_string(port_ / 256) + "," + std::to_string(port_ % 256);
+  }
+
+ private:
+  int listener_ = -1, filler_ = -1;
+  uint16_t port_ = 0;
+};
+
+TEST_F(DataChannel, ActiveConnectIsBoundedAndAStopDoesNotWaitForIt) {
+  server.DataConnectionTimeout = 300;
+  root.Write("f.txt", "x");
+  SilentPort silent;
+  FtpClient c;
+  OpenLoggedIn(c);
+  EXPECT_EQ(c.Command(silent.PortCommand()).code, 200);
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  EXPECT_EQ(c.Read().raw, "425 Can't open data connection.\r\n");
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+
+  // An ABOR ends the wait as it ends a passive one.
+  server.DataConnectionTimeout = 3600 * 1000;
+  EXPECT_EQ(c.Command(silent.PortCommand()).code, 200);
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  c.Send("ABOR");
+  EXPECT_EQ(c.Read().raw, "426 Data connection closed abnormally.\r\n");
+  EXPECT_EQ(c.Read().code, 226);
+
+  EXPECT_EQ(c.Command(silent.PortCommand()).code, 200);
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  server.TerminateWaitTime = 2000;  // far less than the system's own attempts to connect last
+  EXPECT_NO_THROW(server.SetActive(false));
 }
 
 TEST_F(DataChannel, SessionEndsWhileAWorkerRuns) {
