@@ -161,6 +161,11 @@ class Limits(unittest.TestCase):
         long_name = "x" * 16000
         for _ in range(20):
             self.assertEqual(command(sock, reader, "SIZE " + long_name)[:4], "530 ")
+        # The log's writer thread may be between renaming the full file and
+        # opening the next one; every moment the file is there must hold.
+        deadline = time.monotonic() + 10
+        while not os.path.exists(self.log) and time.monotonic() < deadline:
+            time.sleep(0.01)
         self.assertLessEqual(os.path.getsize(self.log), 4096)
         self.assertLessEqual(os.path.getsize(self.log + ".1"), 4096)
         with open(self.log, "rb") as f:
