@@ -32,8 +32,6 @@ void FileSystemBinding::Attach(ftp::TFTPServer& server) {
   server.OnAddressRefused = std::bind(&FileSystemBinding::FTPServerAddressRefused, this, _1);
   server.OnAddressBanned = std::bind(&FileSystemBinding::FTPServerAddressBanned, this, _1);
   server.OnBeforeCommandHandler = std::bind(&FileSystemBinding::FTPServerBeforeCommandHandler, this, _1, _2, _3);
-  server.OnAfterCommandHandler = [](ftp::TFTPServer&, ftp::TFTPServerThread&) {};
-  server.OnException = [](ftp::TFTPServerThread&, const std::exception&) {};
 }
 
 void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::string& path) {

@@ -26,7 +26,6 @@ TControlConnection::TControlConnection(Socket socket) : transport_(WithControlOp
 }
 
 void TControlConnection::StartTls(const TlsContext& context, int timeout_ms) {
-  std::lock_guard lock(write_lock_);
   buffer_.clear();
   tls_session_context_ = RandomSessionContext();
   transport_.StartTls(context, tls_session_context_, timeout_ms);
@@ -101,9 +100,13 @@ void TControlConnection::WriteReply(const TRFCReply& reply) {
 }
 
 void TControlConnection::WriteRaw(const std::string& text) {
-  std::lock_guard lock(write_lock_);
   if (!Connected()) throw NetError("Not Connected", 0);
   transport_.SendAll(text.data(), text.size());
+}
+
+void TControlConnection::Shutdown() {
+  open_ = false;
+  transport_.Shutdown();
 }
 
 void TControlConnection::Close() {

@@ -1,9 +1,7 @@
 #pragma once
-// A session's control connection: line reading, and replies written whole
-// under one lock so the session thread and its transfer worker never
-// interleave.
+// A session's control connection: line reading, and replies written whole.
+// Only the session's thread uses it, but for Shutdown and Connected.
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -53,8 +51,10 @@ class TControlConnection {
   Endpoint Local() const { return local_; }
 
   bool Connected() const { return open_.load(); }
-  // Ends the connection; safe from any thread (a blocked read returns).
+  // Ends the connection, saying goodbye under TLS first.
   void Close();
+  // Any thread: a blocked read or write returns; the session then closes.
+  void Shutdown();
 
  private:
   std::size_t ReceiveSome(char* buffer, std::size_t size);
@@ -62,8 +62,7 @@ class TControlConnection {
   Transport transport_;
   std::string tls_session_context_;
   Endpoint peer_, local_;
-  std::atomic<bool> open_{true};
-  std::mutex write_lock_;
+  std::atomic<bool> open_{true};  // any thread (Shutdown); the rest: the session thread
   std::string buffer_;  // bytes read but not yet consumed
 };
 

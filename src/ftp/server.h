@@ -204,16 +204,17 @@ class TFTPServer : public TFTPServerEvents {
 
   TFTPSystems emulate_system_ = TFTPSystems::ftpsUNIX;
   mutable std::mutex tls_lock_;
-  TTlsSettings tls_;
+  TTlsSettings tls_;  // under tls_lock_
+  // The window thread's (SetActive); see docs/THREADS.md.
   bool active_ = false;
   bool built_ins_added_ = false;
   std::vector<std::unique_ptr<Listener>> listeners_;
-  TExternalAddress external_address_;
+  TExternalAddress external_address_;  // any thread: it guards itself
 
   mutable std::mutex sessions_lock_;
   std::condition_variable sessions_changed_;
-  std::list<std::shared_ptr<TFTPServerThread>> sessions_;
-  std::list<std::shared_ptr<TFTPServerThread>> finished_;
+  std::list<std::shared_ptr<TFTPServerThread>> sessions_;  // under sessions_lock_
+  std::list<std::shared_ptr<TFTPServerThread>> finished_;  // under sessions_lock_: ended, not yet joined
 };
 
 }  // namespace ftp

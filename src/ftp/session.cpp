@@ -97,7 +97,7 @@ bool TFTPServerThread::ServeDuringTransfer() {
 void TFTPServerThread::Interrupt() {
   terminating_ = true;
   wake_.Signal();
-  connection_->Close();
+  connection_->Shutdown();  // the session thread itself closes it: no other thread touches TLS
 }
 
 void TFTPServerThread::Start() {

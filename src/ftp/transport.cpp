@@ -50,14 +50,12 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 Transport::~Transport() { Close(); }
 
 void Transport::Close() {
-  std::lock_guard lock(ssl_lock_);
   if (ssl_) SSL_free(std::exchange(ssl_, nullptr));
   socket_.Close();
 }
 
 void Transport::StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms,
                          Tickets tickets) {
-  std::lock_guard lock(ssl_lock_);
   ERR_clear_error();
   SSL* ssl = SSL_new(context.Native());
   if (!ssl) throw TlsError(TlsReason("Cannot start TLS"));
@@ -95,8 +93,7 @@ void Transport::SetStallTimeout(int timeout_ms) {
 
 bool Transport::WaitReadable(int timeout_ms) {
   if (ssl_) {
-    std::lock_guard lock(ssl_lock_);
-    if (SSL_has_pending(ssl_) == 1) return true;  // decrypted, or read but not yet decrypted
+      if (SSL_has_pending(ssl_) == 1) return true;  // decrypted, or read but not yet decrypted
   }
   return socket_.WaitReadable(timeout_ms);
 }
@@ -104,26 +101,20 @@ bool Transport::WaitReadable(int timeout_ms) {
 std::size_t Transport::Receive(char* buffer, std::size_t size) {
   if (!ssl_) return socket_.Receive(buffer, size);
   for (;;) {
-    {
-      std::lock_guard lock(ssl_lock_);
-      ERR_clear_error();
-      std::size_t n = 0;
-      const int result = SSL_read_ex(ssl_, buffer, size, &n);
-      if (result == 1) return n;
-      const Next next = Classify(ssl_, result, errno, "TLS read");
-      if (next == Next::End) return 0;
-      if (next == Next::Write) {
-        WaitOrStall(socket_.WaitWritable(wait_limit_ms_));
-        continue;
-      }
+    ERR_clear_error();
+    std::size_t n = 0;
+    const int result = SSL_read_ex(ssl_, buffer, size, &n);
+    if (result == 1) return n;
+    switch (Classify(ssl_, result, errno, "TLS read")) {
+      case Next::End: return 0;
+      case Next::Write: WaitOrStall(socket_.WaitWritable(wait_limit_ms_)); break;
+      case Next::Read: WaitOrStall(socket_.WaitReadable(wait_limit_ms_)); break;
     }
-    WaitOrStall(socket_.WaitReadable(wait_limit_ms_));  // without the lock: a writer may go on meanwhile
   }
 }
 
 void Transport::SendAll(const char* data, std::size_t size) {
   if (!ssl_) return socket_.SendAll(data, size);
-  std::lock_guard lock(ssl_lock_);
   while (size > 0) {
     ERR_clear_error();
     std::size_t n = 0;
@@ -151,7 +142,6 @@ bool Transport::CanSendFile() const { return !ssl_ || kernel_send_; }
 
 std::size_t Transport::SendFile(int file_fd, int64_t* offset, std::size_t count) {
   if (!ssl_) return socket_.SendFile(file_fd, offset, count);
-  std::lock_guard lock(ssl_lock_);
   for (;;) {
     ERR_clear_error();
     const ossl_ssize_t sent = SSL_sendfile(ssl_, file_fd, static_cast<off_t>(*offset), count, 0);
@@ -165,8 +155,7 @@ std::size_t Transport::SendFile(int file_fd, int64_t* offset, std::size_t count)
 }
 
 void Transport::CloseNotify(int timeout_ms) {
-  std::unique_lock lock(ssl_lock_, std::try_to_lock);
-  if (!lock || !ssl_) return;
+  if (!ssl_) return;
   ERR_clear_error();
   // Only sends ours: waiting for the peer's would hold up closing.
   while (SSL_shutdown(ssl_) < 0 && SSL_get_error(ssl_, -1) == SSL_ERROR_WANT_WRITE) {

@@ -2,11 +2,10 @@
 // The byte stream of one connection, plain or TLS: the control and data
 // code read and write through it without knowing which. A plain transport
 // goes straight to its socket. A TLS one runs its socket non-blocking and
-// serialises the library's calls under one lock, which a reader takes only
-// once bytes have arrived, so one thread may read while another writes.
+// waits for it itself, within the stall time and the session's WakeUp.
+// Only the session's thread uses it, but for Shutdown.
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "ftp/socket.h"
@@ -55,8 +54,7 @@ class Transport {
   }
 
   // Says goodbye at the TLS level (close_notify), waiting at most
-  // timeout_ms for room to send it, and only if no other thread is inside
-  // the library for this connection.
+  // timeout_ms for room to send it.
   void CloseNotify(int timeout_ms);
   // Wakes any thread blocked on this connection; safe from any thread.
   void Shutdown() const { socket_.Shutdown(); }
@@ -78,7 +76,6 @@ class Transport {
   SSL* ssl_ = nullptr;
   int wait_limit_ms_ = -1;  // -1: TLS waits for the socket without limit
   bool kernel_send_ = false;
-  std::mutex ssl_lock_;
 };
 
 }  // namespace ftp

@@ -161,11 +161,7 @@ class Limits(unittest.TestCase):
         long_name = "x" * 16000
         for _ in range(20):
             self.assertEqual(command(sock, reader, "SIZE " + long_name)[:4], "530 ")
-        # The log's writer thread may be between renaming the full file and
-        # opening the next one; every moment the file is there must hold.
-        deadline = time.monotonic() + 10
-        while not os.path.exists(self.log) and time.monotonic() < deadline:
-            time.sleep(0.01)
+        wait_until_unchanged([self.log, self.log + ".1"])
         self.assertLessEqual(os.path.getsize(self.log), 4096)
         self.assertLessEqual(os.path.getsize(self.log + ".1"), 4096)
         with open(self.log, "rb") as f:
@@ -174,6 +170,19 @@ class Limits(unittest.TestCase):
         for line in lines:
             self.assertTrue(line.endswith(b"x... [14981 more bytes]"), line[-40:])
         self.assertEqual(sorted(os.listdir(self.data)), ["ftp.log", "ftp.log.1", "pub"])
+
+
+def wait_until_unchanged(paths, seconds=10.0):
+    """The activity log is written behind the sessions: waits until the files exist and stop growing."""
+    def sizes():
+        return [os.path.getsize(p) if os.path.exists(p) else -1 for p in paths]
+    before, deadline = None, time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        now = sizes()
+        if now == before and -1 not in now:
+            return
+        before = now
+        time.sleep(0.2)
 
 
 def process_usage(pid):
