@@ -36,6 +36,8 @@ packages+=(clang libclang-rt-dev)
 # tools that drive and photograph an X display, and a Qt theme that sets the
 # font and the colours as a desktop's settings would.
 screenshot_packages=(openbox tint2 x11-apps netpbm xdotool qt6ct)
+# Only for bench/web_throughput.py: Debian's nginx, the web side's yardstick.
+bench_packages=(nginx-light)
 
 ensure_packages() {
   local missing=() p

@@ -43,9 +43,19 @@ std::vector<std::string> UsableAddresses() {
   return UsableAddresses(platform::LocalAddresses(), platform::HostName());
 }
 
-std::string FtpUrl(const std::string& address, uint16_t port) {
+namespace {
+
+std::string Url(const char* scheme, const std::string& address, uint16_t port) {
   const bool v6 = address.find(':') != std::string::npos;
-  return "ftp://" + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port) + "/";
+  return scheme + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port) + "/";
+}
+
+}  // namespace
+
+std::string FtpUrl(const std::string& address, uint16_t port) { return Url("ftp://", address, port); }
+
+std::string WebUrl(const std::string& address, uint16_t port, bool https) {
+  return Url(https ? "https://" : "http://", address, port);
 }
 
 }  // namespace app

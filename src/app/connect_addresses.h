@@ -18,5 +18,7 @@ std::vector<std::string> UsableAddresses();
 
 // "ftp://ADDRESS:PORT/", an IPv6 address in brackets.
 std::string FtpUrl(const std::string& address, uint16_t port);
+// The same for the web side: "http://ADDRESS:PORT/" or "https://...".
+std::string WebUrl(const std::string& address, uint16_t port, bool https);
 
 }  // namespace app

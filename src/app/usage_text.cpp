@@ -67,7 +67,7 @@ std::string Synopsis(const std::string& program, const std::string& folder, cons
   const std::size_t indent = Columns(usage) + 1;
   const std::string pad(Columns(texts::Text(TextKey::msgUsage)) + 1, ' ');
   return usage + " " +
-         Wrapped({"[--headless]", "[--port=N]", "[--set-password]", "[/ADD " + folder + "]", "[/DELETE " + folder + "]"},
+         Wrapped({"[--headless]", "[--port=N]", "[--web-port=N]", "[--set-password]", "[/ADD " + folder + "]", "[/DELETE " + folder + "]"},
                  indent, indent) +
          pad + program + " " +
          Wrapped({"[--list-shares]", "[--add-share " + folder + " [--name " + name + "] [--full-control]]",
@@ -82,6 +82,7 @@ std::string UsageText(const std::string& program) {
   const std::string name = texts::Text(TextKey::msgUsageNameWord);
   return Synopsis(program, folder, name) + "\n" + Wrapped(TextKey::msgUsageAbout) + "\n" +
          Option("--headless", TextKey::msgUsageHeadless) + Option("-p, --port=N", TextKey::msgUsagePort) +
+         Option("--web-port=N", TextKey::msgUsageWebPort) +
          Option("--set-password", TextKey::msgUsageSetPassword) + Option("/ADD " + folder, TextKey::msgUsageAdd) +
          Option("/DELETE " + folder, TextKey::msgUsageDelete) +
          Option("--list-shares", TextKey::msgUsageListShares) +

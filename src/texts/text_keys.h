@@ -126,6 +126,7 @@
   X(Usage, msgUsageAbout, "Shares folders over FTP. Only one copy runs at a time; a later start hands its requests over to the running copy (which alone changes the shares), or opens its window. With no copy running, a request is carried out at once; the share verbs then end, /ADD goes on to run the server.") \
   X(Usage, msgUsageHeadless, "run without window and tray (also when there is no display); SIGINT and SIGTERM end it, saving shares and settings") \
   X(Usage, msgUsagePort, "listen on port N for this run instead of the configured one") \
+  X(Usage, msgUsageWebPort, "serve the web pages (browsers, phones) on port N for this run instead of the [Web] one; without it: 8080, or any free port when 8080 is taken. [Web] Enabled=0 turns the web pages off, Https=1 serves them over HTTPS") \
   X(Usage, msgUsageSetPassword, "read a new access password from standard input (twice on a terminal) and store its hash; empty removes it. A running copy takes it over") \
   X(Usage, msgUsageAdd, "share FOLDER: the running copy asks for its name in its window; headless it takes the folder's name (or \"NAME (2)\" when that is in use), read only") \
   X(Usage, msgUsageDelete, "stop sharing FOLDER") \
@@ -157,4 +158,8 @@
   X(Web, msgWebDone, "Done.") \
   X(Web, msgWebExists, "A file of this name exists; tick \"Replace files of the same name\" to replace it.") \
   X(Web, msgWebDiskFull, "The disk is full: the file was not stored.") \
-  X(Web, msgWebBack, "Back to the folder")
+  X(Web, msgWebBack, "Back to the folder") \
+  X(Web, msgWebSide, "Web pages for browsers") \
+  X(Web, msgWebPort, "Web port") \
+  X(Web, msgWebPortAutomatic, "8080, or any free port") \
+  X(Web, msgWebHttps, "HTTPS (with the TLS certificate)")

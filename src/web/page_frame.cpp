@@ -20,7 +20,9 @@ th,td{padding:.55rem .4rem;border-bottom:1px solid var(--line);text-align:left;v
 th{font-weight:600;white-space:nowrap}th a{color:var(--fg)}
 td.name{word-break:break-word}td.size,th.size{text-align:right;white-space:nowrap}
 td.date{white-space:nowrap;color:var(--muted)}
-.folder::before{content:"\1F4C1\00A0"}.file::before{content:"\1F4C4\00A0"}
+.folder,.file{padding-left:1.6em;background:no-repeat left center/1.15em}
+.folder{background-image:url("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'%3E%3Cpath fill='%23e8a33d' d='M1 3.5A1.5 1.5 0 0 1 2.5 2h3.6l1.6 1.6h5.8A1.5 1.5 0 0 1 15 5.1v7.4a1.5 1.5 0 0 1-1.5 1.5h-11A1.5 1.5 0 0 1 1 12.5z'/%3E%3C/svg%3E")}
+.file{background-image:url("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'%3E%3Cpath fill='%238a97a8' d='M3 1h6.5L13 4.5V14a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1V2a1 1 0 0 1 1-1z'/%3E%3Cpath fill='%23d5dbe3' d='M9.5 1v3.5H13z'/%3E%3C/svg%3E")}
 .note{color:var(--muted)}.error{color:#c5221f}
 form{margin:1rem 0;display:flex;flex-wrap:wrap;gap:.5rem;align-items:center}
 input,button{font:inherit}button{padding:.4rem .9rem}

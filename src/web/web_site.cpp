@@ -275,9 +275,9 @@ void WebSite::Feed(Exchange& exchange, const char* data, std::size_t size) {
 MHD_Result WebSite::FormPiece(void* context, MHD_ValueKind, const char* key, const char* filename, const char*,
                               const char*, const char* data, uint64_t offset, std::size_t size) {
   Exchange& exchange = *static_cast<Exchange*>(context);
-  if (exchange.action != Exchange::Action::Upload || !filename || std::strcmp(key, "file") != 0) {
+  if (exchange.action != Exchange::Action::Upload || !filename || !key || std::strcmp(key, "file") != 0) {
     std::string& field = exchange.fields[key ? key : ""];
-    if (field.size() + size <= kMaxField) field.append(data, size);
+    if (data && field.size() + size <= kMaxField) field.append(data, size);
     return MHD_YES;
   }
   const std::string name = BaseName(filename);

@@ -24,6 +24,8 @@ TEST(ConnectAddresses, Urls) {
   EXPECT_EQ(app::FtpUrl("192.168.1.20", 21), "ftp://192.168.1.20:21/");
   EXPECT_EQ(app::FtpUrl("2001:db8::7", 2121), "ftp://[2001:db8::7]:2121/");
   EXPECT_EQ(app::FtpUrl("desk", 0), "ftp://desk:0/");
+  EXPECT_EQ(app::WebUrl("2001:db8::7", 8080, false), "http://[2001:db8::7]:8080/");
+  EXPECT_EQ(app::WebUrl("192.168.1.20", 8443, true), "https://192.168.1.20:8443/");
 }
 
 }  // namespace

@@ -188,6 +188,10 @@ class WebUploads(ProgramTest):
         self.assertTrue(os.path.isdir(self.local("drop", "New")))
         for bad in ("..", "a/b", ".", ""):
             self.assertIn(curl("-F", "name=" + bad, self.program.web_url("Drop/?mkdir=1"))[0], (400, 403), bad)
+        body = b"--XX\r\nContent-Disposition: form-data; filename=\"nameless\"\r\n\r\nabc\r\n--XX--\r\n"
+        nameless = (b"POST /Drop/?upload=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                    b"Content-Type: multipart/form-data; boundary=XX\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
+        self.assertRegex(raw_request(self.program.web_port, nameless), rb"^HTTP/1\.1 [24]\d\d", "a part without a name")
         self.assertEqual(self.leftovers(), [])
         code, page = curl(self.program.web_url("Drop/"))
         self.assertIn(b'action="?upload=1"', page, "a full-control share's page offers uploads")

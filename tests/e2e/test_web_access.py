@@ -7,6 +7,7 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import time
 import unittest
 
 from test_access import PASSWORD, AccessTest
@@ -84,10 +85,16 @@ class WebActivityLog(WebAccessTest):
         curl(self.program.web_url("pub/f.txt"))
         curl("--path-as-is", self.program.web_url("pub/%2e%2e/x"))
         self.cookie()
-        with open(log, encoding="utf-8", errors="replace") as f:
-            lines = f.read().splitlines()
-        self.assertEqual([l.split(" >> ", 1)[1] for l in lines if " >> " in l],
-                         ["GET /pub/f.txt", "GET /pub/%2e%2e/x", "POST /pub/"])
+        expected = ["GET /pub/f.txt", "GET /pub/%2e%2e/x", "POST /pub/"]
+        deadline = time.time() + 10  # a writer thread appends the lines
+        while True:
+            with open(log, encoding="utf-8", errors="replace") as f:
+                lines = f.read().splitlines()
+            requests = [l.split(" >> ", 1)[1] for l in lines if " >> " in l]
+            if len(requests) >= len(expected) or time.time() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertEqual(requests, expected)
         self.assertFalse(any(PASSWORD in l for l in lines))
 
 

@@ -169,6 +169,7 @@ void TfFTPServerMain::showEvent(QShowEvent* event) {
   ApplyPageCaptions();
   tsOptions->ShowSettings(state_.config.Get(), StartsWithSession());
   tsOptions->gbNetwork->ShowSettings(state_.textSettings.Get().Network);
+  tsOptions->gbNetwork->ShowWebSettings(state_.textSettings.Get().Web);
   tsOptions->gbTls->ShowSettings(state_.textSettings.Get().Tls, FTPServer.TlsFingerprint());
   tsOptions->gbAccess->ShowSettings(state_.textSettings.Get().Access);
   SelectPage(ShowAboutPage ? kAboutPage : kSharesPage);
@@ -189,6 +190,8 @@ void TfFTPServerMain::bOKClick() {
   NetworkBox::Problem problem;
   const std::optional<settings::NetworkSettings> network = tsOptions->gbNetwork->Read(problem);
   if (!network) return Refuse(problem.box, problem.text);
+  const std::optional<settings::WebSettings> web = tsOptions->gbNetwork->ReadWeb(problem);
+  if (!web) return Refuse(problem.box, problem.text);
   AccessBox::Problem access_problem;
   const std::optional<settings::AccessSettings> access = tsOptions->gbAccess->Read(access_problem);
   if (!access) return Refuse(access_problem.box, access_problem.text);
@@ -205,6 +208,7 @@ void TfFTPServerMain::bOKClick() {
     platform::RemoveAutostartEntry();
   state_.textSettings.Update([&](settings::TextSettings& s) {
     s.Network = *network;
+    s.Web = *web;
     tsOptions->gbTls->StoreSettings(s.Tls);
     s.Access = *access;
   });
@@ -237,7 +241,7 @@ void TfFTPServerMain::ShowFirstStartNote() {
   if (!state_.config.Get().StartupBaloon || !FTPServer.Active()) return;
   // Without a tray there is no icon to right-click.
   const texts::TextKey running = withoutTray_ ? texts::TextKey::msgStartupNoTray : texts::TextKey::msgStartupBaloon;
-  std::string note = texts::Text(running) + "\n" + MainAddress().toStdString();
+  std::string note = texts::Text(running) + "\n" + ShownAddresses().toStdString();
   if (StartsWithSession()) note += "\n" + texts::Text(texts::TextKey::msgStartupAutostart);
   if (withoutTray_)
     TheDesktop().Inform(this, QString::fromLatin1(gui::kTrayTitle), QString::fromStdString(note));
@@ -265,6 +269,7 @@ void TfFTPServerMain::StartServer() {
   ApplyTls();
   FTPServer.StartServer();
   if (!FTPServer.FallbackNotice().empty()) tray_.ShowBalloon(kFallbackBalloonMs, FTPServer.FallbackNotice());
+  if (!FTPServer.Web().Problem().empty()) tray_.ShowBalloon(kFallbackBalloonMs, FTPServer.Web().Problem());
   ApplyServerCaptions();
   ShowAddresses();
   ReportState();
@@ -290,6 +295,17 @@ QString TfFTPServerMain::MainAddress() const {
   return QString::fromStdString(app::FtpUrl(app::UsableAddresses().front(), FTPServer.Port()));
 }
 
+QString TfFTPServerMain::MainWebAddress() const {
+  const app::WebService& web = FTPServer.Web();
+  if (!FTPServer.Active() || !web.Active()) return {};
+  return QString::fromStdString(app::WebUrl(app::UsableAddresses().front(), web.Port(), web.Https()));
+}
+
+QString TfFTPServerMain::ShownAddresses() const {
+  const QString web = MainWebAddress();
+  return web.isEmpty() ? MainAddress() : MainAddress() + "\n" + web;
+}
+
 ServerState TfFTPServerMain::State() const {
   if (!FTPServer.Active()) return ServerState::kStopped;
   return state_.connections.AnyTransfer() ? ServerState::kTransferring : ServerState::kRunning;
@@ -299,18 +315,23 @@ void TfFTPServerMain::ReportState() {
   const ServerState now = State();
   if (now == reported_) return;
   reported_ = now;
-  emit ServerStateChanged(now, MainAddress());
+  emit ServerStateChanged(now, ShownAddresses());
 }
 
 void TfFTPServerMain::ShowAddresses() {
-  QStringList urls;
+  // The web addresses lead: the QR code shows the first, and phones open it.
+  QStringList urls, ftp_urls;
+  const app::WebService& web = FTPServer.Web();
   if (FTPServer.Active())
-    for (const std::string& address : app::UsableAddresses())
-      urls << QString::fromStdString(app::FtpUrl(address, FTPServer.Port()));
+    for (const std::string& address : app::UsableAddresses()) {
+      if (web.Active()) urls << QString::fromStdString(app::WebUrl(address, web.Port(), web.Https()));
+      ftp_urls << QString::fromStdString(app::FtpUrl(address, FTPServer.Port()));
+    }
+  urls << ftp_urls;
   tsConnections->pAddresses->SetAddresses(urls);
 }
 
-void TfFTPServerMain::miCopyAddressClick() { QGuiApplication::clipboard()->setText(MainAddress()); }
+void TfFTPServerMain::miCopyAddressClick() { QGuiApplication::clipboard()->setText(ShownAddresses()); }
 
 void TfFTPServerMain::ReloadShares() {
   state_.shares.Edit([this](shares::VirtualDIR& table) {

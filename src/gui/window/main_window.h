@@ -58,6 +58,11 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   const app::WebService& Web() const { return FTPServer.Web(); }
   // "ftp://ADDRESS:PORT/" of the main address; empty while stopped.
   QString MainAddress() const;
+  // The same for the web side ("http://ADDRESS:PORT/"); empty while it is off.
+  QString MainWebAddress() const;
+  // What the tray, the first-start note and "Copy address" give: the FTP
+  // address, and the web address on a line of its own.
+  QString ShownAddresses() const;
   ServerState State() const;
 
   // Where the desktop has no tray: the window is the program's only face,

@@ -20,13 +20,23 @@ NetworkBox::NetworkBox(QWidget* parent)
       ePassivePorts(new QLineEdit(this)),
       lExternalAddress(new QLabel(this)),
       eExternalAddress(new QLineEdit(this)),
+      cbWeb(new QCheckBox(this)),
+      lWebPort(new QLabel(this)),
+      eWebPort(new QLineEdit(this)),
+      cbWebHttps(new QCheckBox(this)),
       lTakesEffect(new QLabel(this)) {
   lTakesEffect->setWordWrap(true);
   auto* layout = new QFormLayout(this);
   layout->addRow(lPort, ePort);
   layout->addRow(lPassivePorts, ePassivePorts);
   layout->addRow(lExternalAddress, eExternalAddress);
+  layout->addRow(cbWeb);
+  layout->addRow(lWebPort, eWebPort);
+  layout->addRow(cbWebHttps);
   layout->addRow(lTakesEffect);
+  // Port and HTTPS mean something only while the web side is on.
+  connect(cbWeb, &QCheckBox::toggled, eWebPort, &QWidget::setEnabled);
+  connect(cbWeb, &QCheckBox::toggled, cbWebHttps, &QWidget::setEnabled);
 }
 
 void NetworkBox::ApplyTexts() {
@@ -37,9 +47,13 @@ void NetworkBox::ApplyTexts() {
   ePassivePorts->setPlaceholderText(QText(texts::TextKey::msgPassivePortsAny));
   lExternalAddress->setText(QText(texts::TextKey::msgExternalAddress));
   eExternalAddress->setPlaceholderText(QText(texts::TextKey::msgExternalAddressNone));
+  cbWeb->setText(QText(texts::TextKey::msgWebSide));
+  lWebPort->setText(QText(texts::TextKey::msgWebPort));
+  eWebPort->setPlaceholderText(QText(texts::TextKey::msgWebPortAutomatic));
+  cbWebHttps->setText(QText(texts::TextKey::msgWebHttps));
   lTakesEffect->setText(QText(texts::TextKey::msgNetworkTakesEffect));
   // The hints are the boxes' only explanation: wide enough to show whole.
-  for (QLineEdit* box : {ePort, ePassivePorts, eExternalAddress})
+  for (QLineEdit* box : {ePort, ePassivePorts, eExternalAddress, eWebPort})
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->placeholderText()) + kTextMargins);
 }
 
@@ -68,6 +82,27 @@ std::optional<settings::NetworkSettings> NetworkBox::Read(Problem& problem) cons
   if (!settings::CheckExternalAddress(network.ExternalAddress).empty())
     return refuse(eExternalAddress, texts::TextKey::msgBadExternalAddress);
   return network;
+}
+
+void NetworkBox::ShowWebSettings(const settings::WebSettings& web) {
+  cbWeb->setChecked(web.Enabled);
+  eWebPort->setText(web.Port == 0 ? QString() : QString::number(web.Port));
+  cbWebHttps->setChecked(web.Https);
+  eWebPort->setEnabled(web.Enabled);
+  cbWebHttps->setEnabled(web.Enabled);
+}
+
+std::optional<settings::WebSettings> NetworkBox::ReadWeb(Problem& problem) const {
+  settings::WebSettings web;
+  web.Enabled = cbWeb->isChecked();
+  web.Https = cbWebHttps->isChecked();
+  // Blank: the next start chooses, as on the first one.
+  const std::string port = eWebPort->text().trimmed().toStdString();
+  if (!port.empty() && !settings::CheckPort(port, web.Port).empty()) {
+    problem = {eWebPort, QText(texts::TextKey::msgBadPort)};
+    return std::nullopt;
+  }
+  return web;
 }
 
 }  // namespace gui

@@ -123,23 +123,28 @@ class ConnectionsPageTest : public QObject {
     QCOMPARE(states.back().at(0).value<gui::ServerState>(), gui::ServerState::kStopped);
   }
 
-  // While the server runs the page offers its addresses with a QR code of
-  // the first; a click on one copies it.
+  // While the server runs the page offers its addresses, web and FTP, with
+  // a QR code of the first web one (phones open it); a click on one copies
+  // it, and "Copy address" copies both main ones.
   void addressesAndQrCode() {
     WindowFixture f;
     f.window->StartServer();
     f.Show();
     gui::AddressBox& box = *f.window->tsConnections->pAddresses;
     const QString main = f.window->MainAddress();
+    const QString web = f.window->MainWebAddress();
     QVERIFY(main.startsWith(QStringLiteral("ftp://")));
     QVERIFY(main.endsWith(QStringLiteral(":%1/").arg(f.window->ListeningPort())));
+    QVERIFY(web.startsWith(QStringLiteral("http://")));
+    QVERIFY(web.endsWith(QStringLiteral(":%1/").arg(f.window->Web().Port())));
     QVERIFY(box.stAddresses->text().contains(main));
+    QVERIFY(box.stAddresses->text().contains(web));
     QVERIFY(!box.iQrCode->pixmap().isNull());
-    QCOMPARE(box.iQrCode->toolTip(), main);
+    QCOMPARE(box.iQrCode->toolTip(), web);
     emit box.stAddresses->linkActivated(main);
     QCOMPARE(QGuiApplication::clipboard()->text(), main);
     f.window->TrayMenu->miCopyAddress->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), main);
+    QCOMPARE(QGuiApplication::clipboard()->text(), main + "\n" + web);
     f.window->StopServer();
     QVERIFY(box.iQrCode->pixmap().isNull());
     QVERIFY(!f.window->TrayMenu->miCopyAddress->isEnabled());

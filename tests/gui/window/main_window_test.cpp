@@ -412,6 +412,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(shown.size(), 1);
       QVERIFY2(shown[0].contains(QStringLiteral("clear \"Start when I log in\" under Options")), qPrintable(shown[0]));
       QVERIFY(shown[0].contains(f.window->MainAddress()));
+      QVERIFY(shown[0].contains(f.window->MainWebAddress()));
       QCOMPARE(shown[0].contains(QStringLiteral("Closing this window")), !withTray);  // no icon to right-click
       QCOMPARE(f.state.config.Get().StartupBaloon, 0);
       f.window->ShowFirstStartNote();  // once only

@@ -63,6 +63,31 @@ class NetworkBoxTest : public QObject {
     QCOMPARE(saved.ExternalAddress, std::string());
   }
 
+  // The web side's switch, port and HTTPS: shown, checked and saved with the rest.
+  void webSettings() {
+    WindowFixture f;
+    f.state.textSettings.Update([](settings::TextSettings& s) { s.Web = {true, 8181, false}; });
+    f.Show();
+    gui::NetworkBox& box = *f.window->tsOptions->gbNetwork;
+    QVERIFY(box.cbWeb->isChecked());
+    QCOMPARE(box.eWebPort->text(), QStringLiteral("8181"));
+    QVERIFY(!box.cbWebHttps->isChecked());
+    Type(box.eWebPort, "99999");
+    QTest::mouseClick(f.window->bOK, Qt::LeftButton);
+    QCOMPARE(f.desktop.warnings.size(), 1);
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(settings::ReadTextSettings(f.state.textSettingsFile).Web.Port, 0);  // nothing saved
+    Type(box.eWebPort, "8282");
+    box.cbWebHttps->setChecked(true);
+    box.cbWeb->setChecked(false);
+    QVERIFY(!box.eWebPort->isEnabled());
+    QTest::mouseClick(f.window->bOK, Qt::LeftButton);
+    const settings::WebSettings saved = settings::ReadTextSettings(f.state.textSettingsFile).Web;
+    QVERIFY(!saved.Enabled);
+    QCOMPARE(saved.Port, 8282);
+    QVERIFY(saved.Https);
+  }
+
   void badValueKeepsTheWindowOpen_data() {
     QTest::addColumn<int>("field");  // 0 port, 1 passive ports, 2 external address
     QTest::addColumn<QString>("text");

@@ -65,6 +65,7 @@ WindowFixture::WindowFixture(texts::LanguageList languages) {
   texts::Languages() = std::move(languages);
   texts::ApplyLanguage("");
   platform::RemoveAutostartEntry();
+  state.webPortOverride = 0;  // any free port: tests never need a fixed one
   window = std::make_unique<gui::TfFTPServerMain>(state, tray, 0);
 }
 
