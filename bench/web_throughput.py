@@ -51,6 +51,7 @@ def main():
     clients = int(sys.argv[3]) if len(sys.argv) > 3 else 50
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
     data = tempfile.mkdtemp(prefix="ambrel-bench-")
+    os.chmod(data, 0o755)  # nginx's workers run as nobody and must read the file
     nginx = None
     program = None
     try:
@@ -73,9 +74,9 @@ def main():
         many = {"web": [], "nginx": []}
         for _ in range(runs):
             for name, url in urls.items():
-                one[name].append(size_mib / timed([["curl", "-s", "-u", "a:b", "-o", "/dev/null", url]]))
+                one[name].append(size_mib / timed([["curl", "-sf", "-u", "a:b", "-o", "/dev/null", url]]))
             for name in many:
-                seconds = timed([["curl", "-s", "-o", "/dev/null", urls[name]]] * clients)
+                seconds = timed([["curl", "-sf", "-o", "/dev/null", urls[name]]] * clients)
                 many[name].append(clients * size_mib / seconds)
         for name, figures in one.items():
             print("one download, %-5s: %6.0f MiB/s" % (name, statistics.median(figures)))
