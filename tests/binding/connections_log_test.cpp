@@ -186,6 +186,15 @@ TEST(ActivityLogWriter, LeavesOutWhatAStuckFileCannotTakeAndSaysSo) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // opened, but not read until the end
   ASSERT_GE(reader, 0);
+  {
+    // The pipe is full before the first line, so the writer blocks at once
+    // however slowly its thread is scheduled.
+    const int stuff = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(stuff, 0);
+    const std::string padding(4096, 'z');
+    while (::write(stuff, padding.data(), padding.size()) > 0) {}
+    ::close(stuff);
+  }
   settings::GuardedConfig config;
   config.Update([&](settings::FTPServerConfig& c) {
     c.LoggingToFile = 1;
@@ -202,7 +211,7 @@ TEST(ActivityLogWriter, LeavesOutWhatAStuckFileCannotTakeAndSaysSo) {
   };
   {
     binding::ActivityLog log(4);
-    // Far more than the pipe holds: the writer blocks, the queue fills.
+    // The writer is stuck: the queue fills and the rest is left out.
     const std::string filler(1000, 'x');
     for (int i = 0; i < 300; ++i) log.WriteLogLine(config, "1.2.3.4", "NOOP " + std::to_string(i) + " " + filler);
     read_until([&] { return log.Flush(std::chrono::milliseconds(0)); });
