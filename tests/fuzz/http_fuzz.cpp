@@ -55,7 +55,9 @@ Site& TheSite() {
 // Sends the bytes, ends the sending side and reads until the server closes.
 bool Exchange(uint16_t port, std::string_view bytes) {
   ftp::Socket client = ftp::Socket::CreateTcp("127.0.0.1");
-  client.Connect("127.0.0.1", port);
+  client.BeginConnect("127.0.0.1", port);
+  if (!client.WaitWritable(5000)) return false;
+  client.FinishConnect();
   ::send(client.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
   ::shutdown(client.Fd(), SHUT_WR);
   char buffer[65536];
