@@ -23,10 +23,10 @@ std::optional<int64_t> Number(std::string_view text) {
 
 // One "first-last", "first-" or "-suffix"; nothing when it does not parse.
 // An unsatisfiable one gives a length of 0.
-std::optional<ByteRange> Spec(std::string_view spec, int64_t size) {
-  const std::size_t dash = spec.find('-');
+std::optional<ByteRange> OneRange(std::string_view text, int64_t size) {
+  const std::size_t dash = text.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  const std::string_view from = Trimmed(spec.substr(0, dash)), to = Trimmed(spec.substr(dash + 1));
+  const std::string_view from = Trimmed(text.substr(0, dash)), to = Trimmed(text.substr(dash + 1));
   if (from.empty()) {
     const std::optional<int64_t> suffix = Number(to);
     if (!suffix) return std::nullopt;
@@ -49,7 +49,7 @@ RangeAnswer AnswerRange(std::optional<std::string_view> header, int64_t size) {
   if (!value.starts_with("bytes=")) return {};
   value.remove_prefix(6);
   if (value.find(',') != std::string_view::npos) return {};
-  const std::optional<ByteRange> range = Spec(Trimmed(value), size);
+  const std::optional<ByteRange> range = OneRange(Trimmed(value), size);
   if (!range) return {};
   if (range->length == 0) return {RangeAnswer::Unsatisfiable, {}};
   return {RangeAnswer::Part, *range};
