@@ -98,6 +98,19 @@ TEST_F(Limits, SessionCapsAnswerTheMaxConnectionReply) {
   }
 }
 
+// Every session that ends wakes the stop's wait; a crowd of them ending at
+// once must not use up the time it gives them.
+TEST_F(Limits, AStopWaitsForManySessionsByTheClockNotByWakeUps) {
+  std::vector<std::unique_ptr<FtpClient>> clients;
+  for (int i = 0; i < 300; ++i) {
+    clients.push_back(std::make_unique<FtpClient>());
+    Open(*clients.back());
+  }
+  server.TerminateWaitTime = 3000;  // far more than 300 sessions take to end
+  EXPECT_NO_THROW(server.SetActive(false));
+  EXPECT_EQ(server.SessionCount(), 0u);
+}
+
 // Out of descriptors, accept fails while the client stays queued; the
 // listener waits for sessions to end instead of spinning on it.
 TEST_F(Limits, ListenerBacksOffWhenOutOfDescriptors) {
