@@ -59,6 +59,7 @@ void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> ch
   DataChannel = std::move(channel);
   DataChannel->StallTimeout = server_.DataStallTimeout;
   DataChannel->WakeFd = wake_.Fd();
+  if (terminating_) wake_.Signal();  // an Interrupt may have come before the descriptor
 }
 
 bool TFTPServerThread::ServeDuringTransfer() {
