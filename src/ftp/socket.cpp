@@ -159,7 +159,7 @@ uint16_t Socket::Bind(const std::string& address, uint16_t port) {
   setsockopt(fd_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   SocketAddress sa = MakeAddress(Family(fd_.Get()), address, port);
   if (::bind(fd_.Get(), sa.get(), sa.length) != 0) ThrowNetError("bind", errno);
-  return Local().port;
+  return port != 0 ? port : Local().port;  // only the system's choice needs asking
 }
 
 void Socket::Listen(int backlog) {
