@@ -313,17 +313,19 @@ TEST_F(Tls, StatAndAborAreAnsweredWhileAProtectedDownloadIsNotRead) {
   EXPECT_EQ(c.Command("RETR big.bin").code, 150);
   TlsData data(fd, session.get());
   ASSERT_TRUE(data.Ok());
-  // STAT until two answers in a row tell the same progress, past the first
-  // bytes: the transfer then waits for room.
-  long long previous = -1, moved = 0;
-  for (int i = 0; i < 1000 && (moved == 0 || moved != previous); ++i) {
-    previous = moved;
+  // STAT until five answers in a row tell the same progress, past the first
+  // bytes: the transfer then waits for room (two could both come between
+  // the same two steps).
+  long long moved = 0;
+  int same = 0;
+  for (int i = 0; i < 1000 && same < 5; ++i) {
+    const long long previous = moved;
     const FtpReply stat = c.Command("STAT");
     ASSERT_EQ(stat.code, 213) << stat.raw;
     ASSERT_EQ(std::sscanf(stat.text.c_str(), "Transfer in progress: %lld bytes moved.", &moved), 1) << stat.raw;
+    same = moved > 0 && moved == previous ? same + 1 : 0;
   }
-  EXPECT_GT(moved, 0);
-  EXPECT_EQ(moved, previous);
+  EXPECT_EQ(same, 5);
   EXPECT_EQ(c.Command("ABOR").raw, "426 Data connection closed abnormally.\r\n");
   EXPECT_EQ(c.Read().code, 226);
   EXPECT_EQ(c.Command("NOOP").code, 200);
