@@ -1,5 +1,9 @@
 #include "ftp/control_connection.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -49,11 +53,15 @@ std::string TControlConnection::ReadLn(int idle_timeout_ms) {
     if (buffer_.size() > kMaxLineLength) throw LineTooLong(text::kMaxLineLength);
     scanned = buffer_.size();
     if (!Connected()) throw NetError("Not Connected", 0);
+    int wait = -1;
     if (idle_timeout_ms > 0) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0 || !transport_.WaitReadable(static_cast<int>(left))) throw IdleTimeout();
+      if (left <= 0) throw IdleTimeout();
+      wait = static_cast<int>(left);
     }
-    if (ReceiveMore() == 0) throw ConnectionClosed();
+    if (ReceiveMore()) continue;
+    if (!Connected()) throw ConnectionClosed();
+    if (!transport_.Wait(POLLIN, wait)) throw IdleTimeout();
   }
 }
 
@@ -69,26 +77,29 @@ std::string WithoutTelnetCommands(const std::string& line) {
 }
 
 std::optional<std::string> TControlConnection::ArrivedLine() {
-  if (Connected() && buffer_.size() <= kMaxLineLength && transport_.WaitReadable(0)) ReceiveMore();
+  // TLS may hold more than one poll shows: everything that came is taken in.
+  while (Connected() && buffer_.find('\n') == std::string::npos && buffer_.size() <= kMaxLineLength && ReceiveMore()) {
+  }
   const std::size_t lf = buffer_.find('\n');
   if (lf == std::string::npos && buffer_.size() <= kMaxLineLength) return std::nullopt;
   return ReadLn();  // a whole line, or LineTooLong
 }
 
-std::size_t TControlConnection::ReceiveMore() {
-  // Small steps: a session waits in here, and every stack page the wait
-  // touches stays resident for each idle session.
+bool TControlConnection::ReceiveMore() {
+  // Small steps: every stack page a read touches stays resident for each
+  // idle session.
   char chunk[1024];
-  std::size_t n = 0;
+  std::optional<std::size_t> n;
   try {
-    n = transport_.Receive(chunk, sizeof chunk);
+    n = transport_.ReceiveSome(chunk, sizeof chunk);
   } catch (const TlsError&) {
     open_ = false;  // a broken TLS stream never reads again: end the session
     throw;
   }
-  if (n == 0) open_ = false;
-  buffer_.append(chunk, n);
-  return n;
+  if (n == 0u) open_ = false;
+  if (!n || *n == 0) return false;
+  buffer_.append(chunk, *n);
+  return true;
 }
 
 void TControlConnection::WriteReply(const TRFCReply& reply) {
@@ -97,7 +108,30 @@ void TControlConnection::WriteReply(const TRFCReply& reply) {
 
 void TControlConnection::WriteRaw(const std::string& text) {
   if (!Connected()) throw NetError("Not Connected", 0);
-  transport_.SendAll(text.data(), text.size());
+  auto last_move = std::chrono::steady_clock::now();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t n = transport_.SendSome(text.data() + at, text.size() - at);
+    at += n;
+    if (n > 0)
+      last_move = std::chrono::steady_clock::now();
+    else
+      AwaitRoom(last_move);
+  }
+}
+
+void TControlConnection::AwaitRoom(std::chrono::steady_clock::time_point last_move) {
+  int wait = -1;
+  if (write_stall_ms_ > 0) {
+    const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_move);
+    wait = static_cast<int>(std::max<int64_t>(write_stall_ms_ - quiet.count(), 0));
+  }
+  // Shutdown (from Interrupt) ends this wait too: the socket then polls as hung up.
+  if (!transport_.Wait(POLLOUT, wait)) {
+    // A client that reads no reply would hold the session for ever.
+    Shutdown();
+    throw NetError("The client reads no reply.", ETIMEDOUT);
+  }
+  if (!Connected()) throw NetError("The session ends.", ECANCELED);
 }
 
 void TControlConnection::Shutdown() {

@@ -2,6 +2,7 @@
 // A session's control connection: line reading, and replies written whole.
 // Only the session's thread uses it, but for Shutdown and Connected.
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -35,8 +36,12 @@ class TControlConnection {
   // For polling: readable when bytes (or the end) arrive.
   int Fd() const { return transport_.Fd(); }
 
+  // Replies wait for room at most the write stall time without a byte
+  // leaving; then the connection is shut and NetError ETIMEDOUT thrown.
+  // Shutdown ends the wait with NetError ECANCELED.
   void WriteReply(const TRFCReply& reply);
   void WriteRaw(const std::string& text);
+  void SetWriteStallTimeout(int timeout_ms) { write_stall_ms_ = timeout_ms; }  // 0: no limit
 
   // AUTH TLS: drops any plain bytes that came after the command (they would
   // otherwise pass for protected ones) and runs the handshake, no reply
@@ -57,14 +62,17 @@ class TControlConnection {
   void Shutdown();
 
  private:
-  // Appends what the client sent (one read); 0 when it closed the connection.
-  std::size_t ReceiveMore();
+  // Appends what has come to buffer_ without waiting; false when nothing
+  // has, or the peer has closed (the connection is then no longer Connected).
+  bool ReceiveMore();
+  void AwaitRoom(std::chrono::steady_clock::time_point last_move);
 
   Transport transport_;
   std::string tls_session_context_;
   Endpoint peer_, local_;
   std::atomic<bool> open_{true};  // any thread (Shutdown); the rest: the session thread
   std::string buffer_;  // bytes read but not yet consumed
+  int write_stall_ms_ = 0;
 };
 
 }  // namespace ftp

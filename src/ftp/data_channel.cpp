@@ -84,7 +84,7 @@ void TDataChannelThread::OpenDataConnection(const TControlServer& serve) {
     else
       Connect(serve);
     data_->SetWakeFd(WakeFd);
-    if (Protection.Context) StartTls();
+    if (Protection.Context) StartTls(serve);
     if (StallTimeout > 0) data_->SetStallTimeout(StallTimeout);
   } catch (const std::exception& e) {
     stream_.reset();
@@ -105,18 +105,23 @@ void TDataChannelThread::Connect(const TControlServer& serve) {
   Socket socket = Socket::CreateTcp(host_);
   socket.BeginConnect(host_, port_);
   // A client that never answers holds the session no longer than a passive wait would.
-  AwaitDataSocket(socket, POLLOUT, serve, "Timed out connecting to the client.");
+  if (!AwaitDataSocket(socket.Fd(), POLLOUT, serve, ConnectionDeadline()))
+    throw NetError("Timed out connecting to the client.", ETIMEDOUT);
   socket.FinishConnect();
   data_ = std::make_unique<Transport>(std::move(socket));
 }
 
-void TDataChannelThread::StartTls() {
+void TDataChannelThread::StartTls(const TControlServer& serve) {
   // Clients resume with the control connection's tickets; more of them on a
   // data connection would lie unread when the client closes after an
   // upload, and its system would then reset the connection before the
   // last bytes are read here.
-  data_->StartTls(*Protection.Context, Protection.SessionContext, Protection.HandshakeTimeout,
-                  Transport::Tickets::None);
+  data_->BeginTls(*Protection.Context, Protection.SessionContext, Transport::Tickets::None);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(Protection.HandshakeTimeout);
+  while (!data_->ContinueHandshake()) {
+    if (!AwaitDataSocket(data_->Fd(), data_->Awaited(POLLIN), serve, deadline))
+      throw TlsError("TLS handshake timed out.");
+  }
   if (Protection.RequireSessionReuse && !data_->SessionReused()) {
     data_->CloseNotify(kCloseNotifyWaitMs);  // the client reads a clean end, then the 425
     throw TlsError(text::kTlsSessionNotReused);
@@ -127,8 +132,10 @@ void TDataChannelThread::CloseData() { data_.reset(); }
 
 void TDataChannelThread::Accept(const TControlServer& serve) {
   if (!listener_.IsValid()) throw NetError("The passive data connection was already used.", ENOTCONN);
+  const auto deadline = ConnectionDeadline();
   for (;;) {
-    AwaitDataSocket(listener_, POLLIN, serve, "Timed out waiting for the data connection.");
+    if (!AwaitDataSocket(listener_.Fd(), POLLIN, serve, deadline))
+      throw NetError("Timed out waiting for the data connection.", ETIMEDOUT);
     Socket client = listener_.Accept();
     if (client.Peer().address != host_) continue;  // only the control connection's peer may connect
     data_ = std::make_unique<Transport>(std::move(client));
@@ -137,21 +144,22 @@ void TDataChannelThread::Accept(const TControlServer& serve) {
   }
 }
 
-void TDataChannelThread::AwaitDataSocket(const Socket& socket, short events, const TControlServer& serve,
-                                         const char* timed_out) {
-  using Clock = std::chrono::steady_clock;
+TDataChannelThread::Clock::time_point TDataChannelThread::ConnectionDeadline() const {
   // A client that never connects holds the session no longer than a stalled transfer would.
   const int wait_ms = StallTimeout > 0 ? std::min(accept_timeout_ms_, StallTimeout) : accept_timeout_ms_;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+  return Clock::now() + std::chrono::milliseconds(wait_ms);
+}
+
+bool TDataChannelThread::AwaitDataSocket(int fd, short events, const TControlServer& serve, Clock::time_point deadline) {
   // The first look does not wait: lines that came with the command are served at once.
   for (bool first = true;; first = false) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) throw NetError(timed_out, ETIMEDOUT);
-    pollfd fds[3] = {{socket.Fd(), events, 0}, {WakeFd, POLLIN, 0}, {ControlFd(), POLLIN, 0}};
+    if (left <= 0) return false;
+    pollfd fds[3] = {{fd, events, 0}, {WakeFd, POLLIN, 0}, {ControlFd(), POLLIN, 0}};
     if (::poll(fds, 3, first ? 0 : static_cast<int>(left)) < 0 && errno != EINTR) ThrowNetError("poll", errno);
     if (fds[1].revents != 0) throw NetError("The session ends.", ECANCELED);
     // A connection that has come goes first: its transfer then ends as ABOR says.
-    if (fds[0].revents != 0) return;
+    if (fds[0].revents != 0) return true;
     if ((first || fds[2].revents != 0) && serve())
       throw NetError("Aborted while waiting for the data connection.", ECANCELED);
   }
@@ -203,26 +211,23 @@ void TDataChannelThread::EndNow() {
 }
 
 void TDataChannelThread::Pump(const std::function<bool()>& step, bool send, const TControlServer& serve) {
-  using Clock = std::chrono::steady_clock;
   if (serve()) EndNow();  // lines that came with the command
-  // TLS reads and writes wait inside the library, bounded by the stall time
-  // and the session's WakeUp; the loop looks at the control connection between them.
-  const bool own_waits = data_->Secure();
+  const short natural = send ? POLLOUT : POLLIN;
   auto last_move = Clock::now();
   for (;;) {
     int wait = -1;
-    if (own_waits) {
-      wait = 0;
-    } else if (StallTimeout > 0) {
+    if (StallTimeout > 0) {
       const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_move).count();
       if (quiet >= StallTimeout) ThrowNetError("transfer", EAGAIN);
       wait = static_cast<int>(StallTimeout - quiet);
     }
-    pollfd fds[3] = {{WakeFd, POLLIN, 0}, {ControlFd(), POLLIN, 0}, {data_->Fd(), short(send ? POLLOUT : POLLIN), 0}};
-    if (::poll(fds, own_waits ? 2 : 3, wait) < 0 && errno != EINTR) ThrowNetError("poll", errno);
+    // Bytes TLS has read already never show on the socket: a receive goes on without waiting.
+    const bool buffered = !send && data_->Buffered();
+    pollfd fds[3] = {{WakeFd, POLLIN, 0}, {ControlFd(), POLLIN, 0}, {data_->Fd(), data_->Awaited(natural), 0}};
+    if (::poll(fds, 3, buffered ? 0 : wait) < 0 && errno != EINTR) ThrowNetError("poll", errno);
     if (fds[0].revents != 0) throw NetError("The session ends.", ECANCELED);
     if (fds[1].revents != 0 && serve()) EndNow();
-    if (!own_waits && fds[2].revents == 0) continue;
+    if (!buffered && fds[2].revents == 0) continue;
     const int64_t before = moved_;
     if (!step()) return;
     if (moved_ != before) last_move = Clock::now();
@@ -240,10 +245,11 @@ void TDataChannelThread::SendStream(const TControlServer& serve) {
   Pump(
       [&] {
         if (position >= end) return false;
-        const std::size_t n =
+        const std::optional<std::size_t> n =
             data_->SendFile(fd, &position, static_cast<std::size_t>(std::min(end - position, kSendFileStep)));
-        if (n == 0) throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
-        moved_ += static_cast<int64_t>(n);
+        if (!n) return true;  // no room yet
+        if (*n == 0) throw std::runtime_error(text::kFileShrank);  // the client was promised `end` bytes
+        moved_ += static_cast<int64_t>(*n);
         stream_->SetPosition(position);  // so that whoever watches the stream sees the progress
         return position < end;
       },
@@ -268,9 +274,13 @@ void TDataChannelThread::SendBuffered(const TControlServer& serve) {
           at = 0;
           if (filled == 0) return false;
         }
-        const std::size_t n = data_->SendSome(buffer.data() + at, filled - at);
-        at += n;
-        moved_ += static_cast<int64_t>(n);
+        // TLS sends a record a call: the step goes on while there is room.
+        while (at < filled) {
+          const std::size_t n = data_->SendSome(buffer.data() + at, filled - at);
+          if (n == 0) break;
+          at += n;
+          moved_ += static_cast<int64_t>(n);
+        }
         return true;
       },
       true, serve);
@@ -294,10 +304,15 @@ void TDataChannelThread::ReceiveStream(const TControlServer& serve) {
     std::vector<char> buffer(BufferSize());
     Pump(
         [&] {
-          const std::size_t n = data_->Receive(buffer.data(), buffer.size());
-          stream_->Write(buffer.data(), n);
-          moved_ += static_cast<int64_t>(n);
-          return n > 0;
+          // TLS gives a record a call: the buffer fills with what has come, then goes to the file at once.
+          std::size_t filled = 0;
+          std::optional<std::size_t> n;
+          while (filled < buffer.size() && (n = data_->ReceiveSome(buffer.data() + filled, buffer.size() - filled)) &&
+                 *n > 0)
+            filled += *n;
+          stream_->Write(buffer.data(), filled);
+          moved_ += static_cast<int64_t>(filled);
+          return n != 0u;  // the client has ended the upload
         },
         false, serve);
   }

@@ -3,6 +3,7 @@
 // time over it, carried on the session's own thread: the same loop moves the
 // bytes as the socket is ready and serves the control connection, then
 // writes the closing reply.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,19 +86,24 @@ class TDataChannelThread {
   bool TakeAborted() { return std::exchange(aborted_, false); }
 
  private:
+  using Clock = std::chrono::steady_clock;
   void Accept(const TControlServer& serve);
   void Connect(const TControlServer& serve);
   int ControlFd() const;  // -1 once the control connection is closed: nothing more to read
-  // Waits until socket has the poll events, at most the data connection's
-  // wait (shortened by the stall time); throws NetError when the time is up
-  // (timed_out), or ECANCELED when serve asks to end or the session ends.
-  void AwaitDataSocket(const Socket& socket, short events, const TControlServer& serve, const char* timed_out);
-  // Runs step each time the data connection is ready (TLS: at once, its own
-  // waits being bounded) until it returns false, serving the control
-  // connection between steps.
+  // When a wait for the client to connect gives up: the data connection's
+  // wait, shortened by the stall time.
+  Clock::time_point ConnectionDeadline() const;
+  // Waits until fd has the poll events, serving the control connection
+  // meanwhile; false when the deadline passes first. Throws NetError
+  // ECANCELED when serve asks to end or the session ends.
+  bool AwaitDataSocket(int fd, short events, const TControlServer& serve, Clock::time_point deadline);
+  // Runs step each time the data connection is ready for it until it
+  // returns false, serving the control connection between steps. A step
+  // moves what it can without waiting.
   void Pump(const std::function<bool()>& step, bool send, const TControlServer& serve);
   [[noreturn]] void EndNow();
-  void StartTls();
+  // The handshake runs in the loop too, within Protection.HandshakeTimeout.
+  void StartTls(const TControlServer& serve);
   void CloseData();
   std::size_t BufferSize() const;
   void Move(const TControlServer& serve);

@@ -111,6 +111,8 @@ void TFTPServerThread::Start() {
 }
 
 void TFTPServerThread::Run() {
+  // A client that reads no reply holds the session no longer than a stalled transfer.
+  connection_->SetWriteStallTimeout(server_.DataStallTimeout);
   try {
     connection_->WriteReply(server_.Greeting);
     if (server_.OnConnect) server_.OnConnect(*this);

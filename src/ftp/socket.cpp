@@ -220,23 +220,12 @@ void Socket::FinishConnect() {
   if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
 }
 
-std::size_t Socket::Receive(char* buffer, std::size_t size) const {
+std::optional<std::size_t> Socket::ReceiveSome(char* buffer, std::size_t size) const {
   for (;;) {
-    ssize_t n = ::recv(fd_.Get(), buffer, size, 0);
+    ssize_t n = ::recv(fd_.Get(), buffer, size, MSG_DONTWAIT);
     if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
     if (errno != EINTR) ThrowNetError("recv", errno);
-  }
-}
-
-void Socket::SendAll(const char* data, std::size_t size) const {
-  while (size > 0) {
-    ssize_t n = ::send(fd_.Get(), data, size, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowNetError("send", errno);
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
   }
 }
 

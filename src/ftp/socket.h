@@ -54,9 +54,9 @@ class Socket {
   // A negative time-out waits without limit.
   bool WaitReadable(int timeout_ms) const;
   bool WaitWritable(int timeout_ms) const;
-  // TLS connections run non-blocking so that one lock can serialise the
-  // library's reads and writes without a reader holding it while it waits;
-  // a listener so that it can take every pending connection in one go.
+  // TLS connections run non-blocking so that the session's loop, not the
+  // library, waits for them; a listener so that it can take every pending
+  // connection in one go.
   void SetNonBlocking();
   Socket Accept() const;
   // For a listener made non-blocking: the next pending connection, or an
@@ -67,10 +67,9 @@ class Socket {
   void BeginConnect(const std::string& host, uint16_t port);
   // Throws the connection's error, if any; else the socket blocks again.
   void FinishConnect();
-  // Receives up to size bytes; 0 means the peer closed.
-  std::size_t Receive(char* buffer, std::size_t size) const;
-  // Sends every byte, repeating partial sends.
-  void SendAll(const char* data, std::size_t size) const;
+  // Receives up to size bytes without waiting; 0 means the peer closed,
+  // nothing that no byte has come.
+  std::optional<std::size_t> ReceiveSome(char* buffer, std::size_t size) const;
   // Sends what fits now, without waiting; 0 when nothing fits.
   std::size_t SendSome(const char* data, std::size_t size) const;
   // Zero-copy send of count bytes from a file descriptor at *offset.

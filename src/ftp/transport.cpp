@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <chrono>
@@ -14,21 +15,31 @@ namespace ftp {
 
 namespace {
 
-// A wait of a TLS read or write that ended without the socket being ready:
-// the peer moved no byte within the stall time-out.
-void WaitOrStall(bool ready) {
-  if (!ready) ThrowNetError("TLS wait", ETIMEDOUT);
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-enum class Next { Read, Write, End };
+}  // namespace
 
-// What the library wants after a call on ssl that returned result, with
-// errno as it was right after that call. Throws what failed.
-Next Classify(SSL* ssl, int result, int error_number, const char* what) {
-  switch (SSL_get_error(ssl, result)) {
-    case SSL_ERROR_WANT_READ: return Next::Read;
-    case SSL_ERROR_WANT_WRITE: return Next::Write;
-    case SSL_ERROR_ZERO_RETURN: return Next::End;
+Transport::~Transport() { Close(); }
+
+void Transport::Close() {
+  DropTls();
+  socket_.Close();
+}
+
+void Transport::DropTls() {
+  if (ssl_) SSL_free(std::exchange(ssl_, nullptr));
+  awaited_ = 0;
+}
+
+bool Transport::Blocked(int result, const char* what) {
+  const int error_number = errno;  // as the call left it
+  switch (SSL_get_error(ssl_, result)) {
+    case SSL_ERROR_WANT_READ: awaited_ = POLLIN; return false;
+    case SSL_ERROR_WANT_WRITE: awaited_ = POLLOUT; return false;
+    case SSL_ERROR_ZERO_RETURN: return true;
     case SSL_ERROR_SYSCALL:
       if (error_number != 0 && error_number != EAGAIN) {
         ERR_clear_error();
@@ -40,122 +51,112 @@ Next Classify(SSL* ssl, int result, int error_number, const char* what) {
   throw TlsError(TlsReason(std::string(what) + " failed"));
 }
 
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-}  // namespace
-
-Transport::~Transport() { Close(); }
-
-void Transport::Close() {
-  if (ssl_) SSL_free(std::exchange(ssl_, nullptr));
-  socket_.Close();
-}
-
-void Transport::StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms,
-                         Tickets tickets) {
+void Transport::BeginTls(const TlsContext& context, const std::string& session_context, Tickets tickets) {
   ERR_clear_error();
   SSL* ssl = SSL_new(context.Native());
   if (!ssl) throw TlsError(TlsReason("Cannot start TLS"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  if (tickets == Tickets::None) SSL_set_num_tickets(ssl, 0);
+  SSL_set_session_id_context(ssl, reinterpret_cast<const unsigned char*>(session_context.data()),
+                             static_cast<unsigned>(session_context.size()));
   try {
-    if (tickets == Tickets::None) SSL_set_num_tickets(ssl, 0);
-    SSL_set_session_id_context(ssl, reinterpret_cast<const unsigned char*>(session_context.data()),
-                               static_cast<unsigned>(session_context.size()));
     socket_.SetNonBlocking();
-    SSL_set_fd(ssl, socket_.Fd());
-    for (;;) {
-      ERR_clear_error();
-      const int result = SSL_accept(ssl);
-      if (result == 1) break;
-      const Next next = Classify(ssl, result, errno, "TLS handshake");
-      const bool ready = next == Next::Read    ? socket_.WaitReadable(MillisecondsUntil(deadline))
-                         : next == Next::Write ? socket_.WaitWritable(MillisecondsUntil(deadline))
-                                               : throw TlsError("The client ended the TLS handshake.");
-      if (!ready) throw TlsError("TLS handshake timed out.");
-    }
   } catch (...) {
     SSL_free(ssl);
     throw;
   }
+  SSL_set_fd(ssl, socket_.Fd());
   ssl_ = ssl;
-  kernel_send_ = BIO_get_ktls_send(SSL_get_wbio(ssl)) != 0;
+  handshaken_ = false;
+}
+
+bool Transport::ContinueHandshake() {
+  if (handshaken_) return true;
+  try {
+    ERR_clear_error();
+    errno = 0;
+    const int result = SSL_accept(ssl_);
+    if (result != 1) {
+      if (Blocked(result, "TLS handshake")) throw TlsError("The client ended the TLS handshake.");
+      return false;
+    }
+  } catch (...) {
+    DropTls();
+    throw;
+  }
+  handshaken_ = true;
+  awaited_ = 0;
+  kernel_send_ = BIO_get_ktls_send(SSL_get_wbio(ssl_)) != 0;
+  return true;
+}
+
+void Transport::StartTls(const TlsContext& context, const std::string& session_context, int timeout_ms,
+                         Tickets tickets) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  BeginTls(context, session_context, tickets);
+  try {
+    while (!ContinueHandshake())
+      if (!Wait(POLLIN, MillisecondsUntil(deadline))) throw TlsError("TLS handshake timed out.");
+  } catch (...) {
+    DropTls();
+    throw;
+  }
 }
 
 bool Transport::SessionReused() const { return ssl_ && SSL_session_reused(ssl_) == 1; }
 
-void Transport::SetStallTimeout(int timeout_ms) {
-  socket_.SetStallTimeout(timeout_ms);
-  wait_limit_ms_ = timeout_ms;
+// Pending bytes may be the start of a record that is not whole yet; after a
+// read that waits for more of it only the socket can tell when it comes.
+bool Transport::Buffered() const { return ssl_ && awaited_ == 0 && SSL_has_pending(ssl_) == 1; }
+
+bool Transport::Wait(short natural, int timeout_ms) const {
+  return Awaited(natural) == POLLOUT ? socket_.WaitWritable(timeout_ms) : socket_.WaitReadable(timeout_ms);
 }
 
-bool Transport::WaitReadable(int timeout_ms) {
-  if (ssl_) {
-      if (SSL_has_pending(ssl_) == 1) return true;  // decrypted, or read but not yet decrypted
+template <typename Io>
+std::optional<std::size_t> Transport::Try(Io io, const char* what) {
+  ERR_clear_error();
+  errno = 0;
+  std::size_t n = 0;
+  const int result = io(&n);
+  if (result == 1) {
+    awaited_ = 0;
+    return n;
   }
-  return socket_.WaitReadable(timeout_ms);
+  if (Blocked(result, what)) return 0;
+  return std::nullopt;
 }
 
-std::size_t Transport::Receive(char* buffer, std::size_t size) {
-  if (!ssl_) return socket_.Receive(buffer, size);
-  for (;;) {
-    ERR_clear_error();
-    std::size_t n = 0;
-    const int result = SSL_read_ex(ssl_, buffer, size, &n);
-    if (result == 1) return n;
-    switch (Classify(ssl_, result, errno, "TLS read")) {
-      case Next::End: return 0;
-      case Next::Write: WaitOrStall(socket_.WaitWritable(wait_limit_ms_)); break;
-      case Next::Read: WaitOrStall(socket_.WaitReadable(wait_limit_ms_)); break;
-    }
-  }
-}
-
-void Transport::SendAll(const char* data, std::size_t size) {
-  if (!ssl_) return socket_.SendAll(data, size);
-  while (size > 0) {
-    ERR_clear_error();
-    std::size_t n = 0;
-    const int result = SSL_write_ex(ssl_, data, size, &n);
-    if (result == 1) {
-      data += n;
-      size -= n;
-      continue;
-    }
-    switch (Classify(ssl_, result, errno, "TLS write")) {
-      case Next::Read: WaitOrStall(socket_.WaitReadable(wait_limit_ms_)); break;
-      case Next::Write: WaitOrStall(socket_.WaitWritable(wait_limit_ms_)); break;
-      case Next::End: ThrowNetError("TLS write", EPIPE);
-    }
-  }
+std::optional<std::size_t> Transport::ReceiveSome(char* buffer, std::size_t size) {
+  if (!ssl_) return socket_.ReceiveSome(buffer, size);
+  return Try([&](std::size_t* n) { return SSL_read_ex(ssl_, buffer, size, n); }, "TLS read");
 }
 
 std::size_t Transport::SendSome(const char* data, std::size_t size) {
   if (!ssl_) return socket_.SendSome(data, size);
-  SendAll(data, size);
-  return size;
+  const std::optional<std::size_t> n =
+      Try([&](std::size_t* sent) { return SSL_write_ex(ssl_, data, size, sent); }, "TLS write");
+  if (n == 0u) ThrowNetError("TLS write", EPIPE);  // the peer ended TLS
+  return n.value_or(0);
 }
 
 bool Transport::CanSendFile() const { return !ssl_ || kernel_send_; }
 
-std::size_t Transport::SendFile(int file_fd, int64_t* offset, std::size_t count) {
+std::optional<std::size_t> Transport::SendFile(int file_fd, int64_t* offset, std::size_t count) {
   if (!ssl_) return socket_.SendFile(file_fd, offset, count);
-  for (;;) {
-    ERR_clear_error();
-    const ossl_ssize_t sent = SSL_sendfile(ssl_, file_fd, static_cast<off_t>(*offset), count, 0);
-    if (sent >= 0) {
-      *offset += sent;
-      return static_cast<std::size_t>(sent);
-    }
-    if (Classify(ssl_, static_cast<int>(sent), errno, "TLS sendfile") != Next::Write) ThrowNetError("TLS sendfile", EPIPE);
-    WaitOrStall(socket_.WaitWritable(wait_limit_ms_));
+  ERR_clear_error();
+  errno = 0;
+  const ossl_ssize_t sent = SSL_sendfile(ssl_, file_fd, static_cast<off_t>(*offset), count, 0);
+  if (sent >= 0) {
+    awaited_ = 0;
+    *offset += sent;
+    return static_cast<std::size_t>(sent);
   }
+  if (Blocked(static_cast<int>(sent), "TLS sendfile")) ThrowNetError("TLS sendfile", EPIPE);
+  return std::nullopt;
 }
 
 void Transport::CloseNotify(int timeout_ms) {
-  if (!ssl_) return;
+  if (!ssl_ || !handshaken_) return;
   ERR_clear_error();
   // Only sends ours: waiting for the peer's would hold up closing.
   while (SSL_shutdown(ssl_) < 0 && SSL_get_error(ssl_, -1) == SSL_ERROR_WANT_WRITE) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/file_server_fixture.h"
+#include "support/tls_data.h"
 
 namespace {
 
@@ -67,6 +68,35 @@ TEST_F(Limits, StalledDataConnectionFailsWith426) {
     ::close(fd);
   }
   EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+// Replies pile up unread until the socket is full; the session then waits
+// for room no longer than the stall time, and a stop does not wait for it.
+TEST_F(Limits, ClientThatReadsNoReplyCannotHoldItsSession) {
+  server.SetTls({TestServerTls(), false, false});
+  server.HelpReply.assign(2000, std::string(100, 'h'));  // some 200 KB a reply
+  struct Case {
+    const char* name;
+    bool tls;
+    int stall_ms;  // 0: no limit, the stop ends the session
+  } cases[] = {{"plain", false, 300}, {"TLS", true, 300}, {"plain, no limit", false, 0}, {"TLS, no limit", true, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (server.Active()) server.SetActive(false);
+    server.DataStallTimeout = k.stall_ms;
+    const std::size_t ended = events.Count("disconnect"), helps = events.Count("before:HELP");
+    FtpClient c;
+    Open(c);
+    if (k.tls) c.StartTls();
+    for (int i = 0; i < 200; ++i) c.Send("HELP");
+    if (k.stall_ms > 0) {
+      EXPECT_TRUE(events.WaitFor("disconnect", ended + 1, 60000));  // a bound against hanging only
+    } else {
+      EXPECT_TRUE(events.WaitFor("before:HELP", helps + 1));
+      EXPECT_NO_THROW(server.SetActive(false));
+      EXPECT_EQ(server.SessionCount(), 0u);
+    }
+  }
 }
 
 TEST_F(Limits, SessionCapsAnswerTheMaxConnectionReply) {

@@ -6,11 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "ftp/tls_context.h"
-#include "settings/tls_certificate.h"
 #include "support/file_server_fixture.h"
 #include "support/tls_data.h"
 
@@ -21,14 +21,9 @@ struct SessionFree {
 };
 using Session = std::unique_ptr<SSL_SESSION, SessionFree>;
 
-std::shared_ptr<const ftp::TlsContext> TestContext() {
-  static const settings::PemCertificate pem = settings::MakeSelfSignedCertificate("localhost", {"127.0.0.1"});
-  return std::make_shared<ftp::TlsContext>(pem.certificate, pem.key);
-}
-
 class Tls : public FileServerTest {
  protected:
-  Tls() { server.SetTls({TestContext(), false, false}); }
+  Tls() { server.SetTls({TestServerTls(), false, false}); }
 
   // AUTH TLS, login, PBSZ 0 and PROT P.
   void OpenProtected(FtpClient& c) {
@@ -169,7 +164,7 @@ TEST_F(Tls, WithoutTlsTheCommandsAreRefusedAndFeatListsNoTls) {
 }
 
 TEST_F(Tls, RequiredEncryptionRefusesAPlainLogin) {
-  server.SetTls({TestContext(), true, false});
+  server.SetTls({TestServerTls(), true, false});
   FtpClient plain;
   Open(plain);
   EXPECT_EQ(plain.Command("USER bob").raw,
@@ -184,7 +179,7 @@ TEST_F(Tls, RequiredEncryptionRefusesAPlainLogin) {
 }
 
 TEST_F(Tls, RequiredReuseRefusesADataConnectionWithAFreshSession) {
-  server.SetTls({TestContext(), false, true});
+  server.SetTls({TestServerTls(), false, true});
   root.Write("f.txt", "only for the owner");
   FtpClient c;
   OpenProtected(c);
@@ -304,6 +299,49 @@ TEST_F(Tls, AbortDuringAProtectedDownload) {
   EXPECT_EQ(c.Command("ABOR").code, 426);
   EXPECT_EQ(c.Read().code, 226);
   data.reset();
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+// The client reads nothing of the download: the server soon waits for room
+// on the data connection, and the control connection is served meanwhile.
+TEST_F(Tls, StatAndAborAreAnsweredWhileAProtectedDownloadIsNotRead) {
+  root.WriteSparse("big.bin", 256ll << 20);
+  FtpClient c;
+  OpenProtected(c);
+  Session session(c.TlsSession());
+  const int fd = c.Passive(true);
+  EXPECT_EQ(c.Command("RETR big.bin").code, 150);
+  TlsData data(fd, session.get());
+  ASSERT_TRUE(data.Ok());
+  // STAT until five answers in a row tell the same progress, past the first
+  // bytes: the transfer then waits for room (two could both come between
+  // the same two steps).
+  long long moved = 0;
+  int same = 0;
+  for (int i = 0; i < 1000 && same < 5; ++i) {
+    const long long previous = moved;
+    const FtpReply stat = c.Command("STAT");
+    ASSERT_EQ(stat.code, 213) << stat.raw;
+    ASSERT_EQ(std::sscanf(stat.text.c_str(), "Transfer in progress: %lld bytes moved.", &moved), 1) << stat.raw;
+    same = moved > 0 && moved == previous ? same + 1 : 0;
+  }
+  EXPECT_EQ(same, 5);
+  EXPECT_EQ(c.Command("ABOR").raw, "426 Data connection closed abnormally.\r\n");
+  EXPECT_EQ(c.Read().code, 226);
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+}
+
+// The client connects its data connection but never starts TLS on it.
+TEST_F(Tls, ControlIsServedWhileTheDataHandshakeIsAwaited) {
+  root.Write("f.txt", "never sent");
+  FtpClient c;
+  OpenProtected(c);
+  const int fd = c.Passive();
+  EXPECT_EQ(c.Command("RETR f.txt").code, 150);
+  EXPECT_EQ(c.Command("NOOP").code, 200);
+  EXPECT_EQ(c.Command("ABOR").code, 426);
+  EXPECT_EQ(c.Read().code, 226);
+  ::close(fd);
   EXPECT_EQ(c.Command("NOOP").code, 200);
 }
 

@@ -4,6 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "ftp/tls_context.h"
+#include "settings/tls_certificate.h"
+
 namespace {
 
 SSL_CTX* ClientContext() {
@@ -16,6 +19,11 @@ SSL_CTX* ClientContext() {
 }
 
 }  // namespace
+
+std::shared_ptr<const ftp::TlsContext> TestServerTls() {
+  static const settings::PemCertificate pem = settings::MakeSelfSignedCertificate("localhost", {"127.0.0.1"});
+  return std::make_shared<ftp::TlsContext>(pem.certificate, pem.key);
+}
 
 SSL* ClientHandshake(int fd, SSL_SESSION* resume) {
   SSL* ssl = SSL_new(ClientContext());

@@ -1,10 +1,20 @@
 #pragma once
 // The client side of TLS for tests: handshakes over a connected socket
-// (resuming a given session when asked) and a protected data connection.
+// (resuming a given session when asked) and a protected data connection;
+// and a server context to test against.
+#include <memory>
 #include <string>
+
+namespace ftp {
+class TlsContext;
+}
 
 typedef struct ssl_st SSL;
 typedef struct ssl_session_st SSL_SESSION;
+
+// A server context over a self-signed certificate for localhost and
+// 127.0.0.1; the key is made once per test program.
+std::shared_ptr<const ftp::TlsContext> TestServerTls();
 
 // Runs a client handshake on fd, offering resume when not null; the server's
 // certificate is not checked. nullptr when the handshake fails.
