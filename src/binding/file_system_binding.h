@@ -20,9 +20,6 @@
 namespace ftp {
 class TFTPServer;
 class TFTPServerThread;
-class TFTPListItems;
-class TFTPListItem;
-class TStream;
 }  // namespace ftp
 
 namespace binding {
@@ -39,6 +36,8 @@ class FileSystemBinding final : public ftp::TFileSystem {
   // to the handlers below.
   void Attach(ftp::TFTPServer& server);
 
+  bool HoldsFiles() const override { return true; }
+  bool HasMachineFacts() const override { return true; }
   // Within each share's rights; failures name the client's path, never the local one.
   ftp::TResult<std::string> ChangeDirectory(ftp::TFTPServerThread& session, const std::string& path) override;
   ftp::TResult<ftp::TDone> MakeDirectory(ftp::TFTPServerThread& session, const std::string& path) override;
@@ -47,20 +46,21 @@ class FileSystemBinding final : public ftp::TFileSystem {
   ftp::TResult<ftp::TDone> RenameFile(ftp::TFTPServerThread& session, const std::string& from,
                                       const std::string& to) override;
   ftp::TResult<int64_t> FileSize(ftp::TFTPServerThread& session, const std::string& path) override;
+  ftp::TResult<std::unique_ptr<ftp::TStream>> RetrieveFile(ftp::TFTPServerThread& session,
+                                                          const std::string& path) override;
+  ftp::TResult<std::unique_ptr<ftp::TStream>> StoreFile(ftp::TFTPServerThread& session, const std::string& path,
+                                                       ftp::TUploadMode mode) override;
+  ftp::TResult<ftp::TFTPListItems> ListDirectory(ftp::TFTPServerThread& session, const std::string& path,
+                                                 ftp::TListingScope scope) override;
+  ftp::TResult<std::optional<ftp::TFTPListItem>> FileFacts(ftp::TFTPServerThread& session,
+                                                           const std::string& path) override;
+  ftp::TResult<ftp::TDone> SetModifiedTime(ftp::TFTPServerThread& session, const std::string& path,
+                                           std::time_t modified) override;
 
-
-  void FTPServerListDirectory(ftp::TFTPServerThread& ASender, const std::string& APath,
-                              ftp::TFTPListItems& ADirectoryListing);
   // The listing of a virtual path ("/" lists the shares), as any session
-  // gets it: the web side lists through here too.
-  void ListDirectory(const std::string& APath, ftp::TFTPListItems& ADirectoryListing);
-  void FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
-                             std::unique_ptr<ftp::TStream>& VStream);
-  void FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,
-                          std::unique_ptr<ftp::TStream>& VStream);
-  void FTPServerGetFileFacts(ftp::TFTPServerThread& ASender, const std::string& APath, ftp::TFTPListItem& VItem,
-                             bool& VFound);
-  void FTPServerSetModifiedTime(ftp::TFTPServerThread& ASender, const std::string& AFileName, std::time_t AModified);
+  // gets it: the web side lists through here too. Throws when a folder
+  // cannot be read.
+  ftp::TFTPListItems Listing(const std::string& path, ftp::TListingScope scope = {});
 
   void FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
                           const std::string& APassword, bool& AAuthenticated);
@@ -73,7 +73,9 @@ class FileSystemBinding final : public ftp::TFileSystem {
 
  private:
   void RootListing(ftp::TFTPListItems& listing);
-  void FolderListing(std::string path, ftp::TFTPListItems& listing);
+  void FolderListing(std::string path, ftp::TListingScope scope, ftp::TFTPListItems& listing);
+  // The facts of one entry; throws when it cannot be read.
+  std::optional<ftp::TFTPListItem> Facts(const std::string& virtual_path);
   // The entry of a path that a client may remove, rename or replace: never
   // the folder of any share, nor anything outside the share; errno tells why not.
   std::optional<NamedEntry> RemovableEntry(const MappedPath& mapped) const;

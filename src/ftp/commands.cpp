@@ -94,8 +94,19 @@ TRFCReply NormalReply(const std::string& command, const TFTPServer& server) {
 
 }  // namespace
 
-void EventNotSet(TCommand& cmd, const std::string& word) {
-  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, word));
+namespace {
+bool Offered(TCommand& cmd, bool offered, const std::string& word) {
+  if (!offered) cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, word));
+  return offered;
+}
+}  // namespace
+
+bool RequireFiles(TCommand& cmd, const std::string& word) {
+  return Offered(cmd, cmd.Session().Server().FileSystem->HoldsFiles(), word);
+}
+
+bool RequireMachineFacts(TCommand& cmd, const std::string& word) {
+  return Offered(cmd, cmd.Session().Server().FileSystem->HasMachineFacts(), word);
 }
 
 std::vector<TCommandHandler> BuiltInCommandTable(TFTPServer& server) {

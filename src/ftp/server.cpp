@@ -246,7 +246,7 @@ ListStyle TFTPServer::ListStyleFor() const {
   switch (emulate_system_) {
     case TFTPSystems::ftpsDOS: return ListStyle::DOS;
     case TFTPSystems::ftpsVAX: return ListStyle::VAX;
-    case TFTPSystems::ftpsOther: return OnGetCustomListFormat ? ListStyle::Custom : ListStyle::Raw;
+    case TFTPSystems::ftpsOther: return ListStyle::Raw;
     case TFTPSystems::ftpsUNIX: break;
   }
   return ListStyle::UNIX;

@@ -68,25 +68,6 @@ struct TFTPServerEvents {
       OnUserLogin;
   std::function<void(TFTPServerThread& ASender)> OnAfterUserLogin;
 
-  std::function<void(TFTPServerThread& ASender, const std::string& APath,
-                     TFTPListItems& ADirectoryListing)>
-      OnListDirectory;
-  std::function<void(TFTPServerThread& ASender, const std::string& AFileName,
-                     std::unique_ptr<TStream>& VStream)>
-      OnRetrieveFile;
-  std::function<void(TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,
-                     std::unique_ptr<TStream>& VStream)>
-      OnStoreFile;
-  // MLST and MDTM: the facts of the one entry a path names, as a listing
-  // would show it; VFound stays false when the client may see nothing there.
-  std::function<void(TFTPServerThread& ASender, const std::string& APath, TFTPListItem& VItem, bool& VFound)>
-      OnGetFileFacts;
-  // MFMT: sets a file's modification time (UTC); raises an error when it
-  // may not or cannot.
-  std::function<void(TFTPServerThread& ASender, const std::string& AFileName, std::time_t AModified)>
-      OnSetModifiedTime;
-  std::function<void(TFTPServer& ASender, const TFTPListItem& AItem, std::string& VText)>
-      OnGetCustomListFormat;
   // A connection was closed at once: its address is outside those that
   // Access allows (listener thread).
   std::function<void(const std::string& AAddress)> OnAddressRefused;

@@ -306,16 +306,14 @@ TEST_F(Listings, AFolderThatCannotBeReadAnswers550) {
   fs::permissions(data / "docs/locked", fs::perms::none);
   // The listing runs with the rights of an ordinary user, also when the
   // tests run as root: only the session thread's file-system identity changes.
-  server.OnListDirectory = [this](ftp::TFTPServerThread& s, const std::string& path, ftp::TFTPListItems& items) {
+  files.fallback = &handlers;
+  files.listDirectory = [this](ftp::TFTPServerThread& s, const std::string& path, ftp::TListingScope scope) {
     const int previous = ::setfsuid(65534);
-    try {
-      handlers.FTPServerListDirectory(s, path, items);
-    } catch (...) {
-      ::setfsuid(previous);
-      throw;
-    }
+    ftp::TResult<ftp::TFTPListItems> listing = handlers.ListDirectory(s, path, scope);
     ::setfsuid(previous);
+    return listing;
   };
+  server.FileSystem = &files;
   FtpClient c;
   OpenLoggedIn(c);
   for (const char* line : {"LIST /docs/locked", "NLST /docs/locked/*"}) {

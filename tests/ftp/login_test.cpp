@@ -87,7 +87,10 @@ TEST_F(Login, GatedCommandsAnswer530AndRaiseNothing) {
     raised = true;
     return path;
   };
-  server.OnListDirectory = [&](ftp::TFTPServerThread&, const std::string&, ftp::TFTPListItems&) { raised = true; };
+  files.listDirectory = [&](ftp::TFTPServerThread&, const std::string&, ftp::TListingScope) {
+    raised = true;
+    return ftp::TResult<ftp::TFTPListItems>(ftp::TFTPListItems{});
+  };
   FtpClient c;
   Open(c);
   for (const char* line : {"PWD", "LIST", "CWD /x", "PASV", "REIN", "SYST", "SIZE x"})
