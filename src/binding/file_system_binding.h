@@ -1,8 +1,9 @@
 #pragma once
-// The handlers of the engine's events: the virtual tree over the shares,
-// file operations on the local disk within each share's rights, the
-// connection table and the activity log; what happens is told to Events. They run on
-// session threads and keep no state between calls.
+// What the engine is given: the virtual tree over the shares, file
+// operations on the local disk within each share's rights, the logins, the
+// connection table and the activity log; what happens is told to Events.
+// The calls run on session and listener threads.
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "binding/connections.h"
 #include "binding/events.h"
 #include "binding/share_folder.h"
+#include "ftp/accounts.h"
 #include "ftp/file_system.h"
+#include "ftp/server_events.h"
 #include "shares/guarded_virtual_dir.h"
 
 namespace ftp {
@@ -24,7 +27,7 @@ class TFTPServerThread;
 
 namespace binding {
 
-class FileSystemBinding final : public ftp::TFileSystem {
+class FileSystemBinding final : public ftp::TFileSystem, public ftp::TAccounts, public ftp::TServerEvents {
  public:
   FileSystemBinding(shares::GuardedVirtualDIR& shares, const settings::GuardedConfig& config,
                     ConnectionTable& connections, ActivityLog& log, Events& events);
@@ -32,8 +35,7 @@ class FileSystemBinding final : public ftp::TFileSystem {
   FileSystemBinding(const FileSystemBinding&) = delete;
   FileSystemBinding& operator=(const FileSystemBinding&) = delete;
 
-  // Makes this the server's file system and sets every event of the server
-  // to the handlers below.
+  // Makes this the server's file system, accounts and events.
   void Attach(ftp::TFTPServer& server);
 
   bool HoldsFiles() const override { return true; }
@@ -62,13 +64,18 @@ class FileSystemBinding final : public ftp::TFileSystem {
   // cannot be read.
   ftp::TFTPListItems Listing(const std::string& path, ftp::TListingScope scope = {});
 
-  void FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
-                          const std::string& APassword, bool& AAuthenticated);
-  void FTPServerDisconnect(ftp::TFTPServerThread& AThread);
-  void FTPServerAddressRefused(const std::string& AAddress);
-  void FTPServerAddressBanned(const std::string& AAddress);
-  void FTPServerBeforeCommandHandler(ftp::TFTPServer& ASender, const std::string& AData,
-                                     ftp::TFTPServerThread& AThread);
+  // Every named login: rights belong to the shares (and to the access
+  // password), not to users.
+  bool LogIn(ftp::TFTPServerThread& session, const std::string& user, const std::string& password) override;
+
+  void CommandLine(ftp::TFTPServerThread& session, const std::string& line) override;
+  void Disconnected(ftp::TFTPServerThread& session) override;
+  void AddressRefused(const std::string& address) override;
+  void AddressBanned(const std::string& address) override;
+  // Told to Events at most once a minute: a listener out of descriptors
+  // fails again every tenth of a second.
+  void ListenFailed(const std::exception& error) override;
+
   void WriteLogLine(const std::string& ip, const std::string& line);
 
  private:
@@ -93,6 +100,9 @@ class FileSystemBinding final : public ftp::TFileSystem {
   ConnectionTable& connections_;
   ActivityLog& log_;
   Events& events_;
+  // When a listen failure was last told (steady clock, nanoseconds); any thread.
+  std::atomic<int64_t> listen_failure_told_{kNeverTold};
+  static constexpr int64_t kNeverTold = INT64_MIN;
 };
 
 }  // namespace binding

@@ -45,7 +45,7 @@ const Row kRows[] = {
     {"RNFR", CommandRNFR, true},
     {"RNTO", CommandRNTO, true, kActionNotTaken},
     {"ABOR", CommandABOR, true},
-    // Errors of the file events below answer 550 and the session goes on.
+    // Failures of the file system below answer 550 and the session goes on.
     {"DELE", CommandDELE, true, kActionNotTaken},
     {"RMD", CommandRMD, true, kActionNotTaken},
     {"MKD", CommandMKD, true, kActionNotTaken},

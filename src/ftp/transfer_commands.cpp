@@ -125,7 +125,7 @@ ListingRequest Request(TCommand& cmd, bool long_lines) {
 }
 
 // Appends the listing to text, each line ending in CR LF: long lines, or
-// bare names. An error of the event reaches the caller before anything is
+// bare names. A failure of the file system reaches the caller before anything is
 // sent.
 void BuildListing(TFTPServerThread& s, const ListingRequest& request, std::string& text) {
   TFTPServer& server = s.Server();

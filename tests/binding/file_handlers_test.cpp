@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <set>
@@ -16,6 +18,7 @@
 #include <filesystem>
 
 #include "binding/binding_fixture.h"
+#include "ftp/errors.h"
 #include "ftp/list_items.h"
 #include "ftp/session.h"
 #include "texts/texts.h"
@@ -513,6 +516,15 @@ TEST_F(Watching, LoginEventNamesTheUserAsSent) {
   c.Command("CWD /docs");
   auto calls = told.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "login:bob@127.0.0.1"), calls.end())
+      << ::testing::PrintToString(calls);
+}
+
+// A listener out of descriptors fails again every tenth of a second; the
+// program hears of it once, with the system's reason.
+TEST_F(Watching, ListenFailuresReachTheProgramOnce) {
+  for (int i = 0; i < 3; ++i) handlers.ListenFailed(ftp::NetError("accept: Too many open files", EMFILE));
+  const auto calls = told.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "listen failed:accept: Too many open files"), 1)
       << ::testing::PrintToString(calls);
 }
 
