@@ -61,6 +61,9 @@ ActivityLog::~ActivityLog() {
 }
 
 void ActivityLog::WriteLogLine(const settings::GuardedConfig& config, const std::string& ip, const std::string& line) {
+  // Logging off: the writer is not woken for a line it would drop, a thread
+  // switch for every command line of every session.
+  if (config.Get().LoggingToFile == 0) return;
   Shared::Item item{Shared::Item::Kind::Line, &config, std::time(nullptr), ip, line, 0};
   std::lock_guard lock(shared_->lock);
   if (shared_->lines >= shared_->capacity) {

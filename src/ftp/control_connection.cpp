@@ -53,13 +53,7 @@ std::string TControlConnection::ReadLn(int idle_timeout_ms) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0 || !transport_.WaitReadable(static_cast<int>(left))) throw IdleTimeout();
     }
-    char chunk[kSocketBufferSize];
-    std::size_t n = ReceiveSome(chunk, sizeof chunk);
-    if (n == 0) {
-      open_ = false;
-      throw ConnectionClosed();
-    }
-    buffer_.append(chunk, n);
+    if (ReceiveMore() == 0) throw ConnectionClosed();
   }
 }
 
@@ -75,24 +69,26 @@ std::string WithoutTelnetCommands(const std::string& line) {
 }
 
 std::optional<std::string> TControlConnection::ArrivedLine() {
-  if (Connected() && buffer_.size() <= kMaxLineLength && transport_.WaitReadable(0)) {
-    char chunk[kSocketBufferSize];
-    const std::size_t n = ReceiveSome(chunk, sizeof chunk);
-    if (n == 0) open_ = false;
-    buffer_.append(chunk, n);
-  }
+  if (Connected() && buffer_.size() <= kMaxLineLength && transport_.WaitReadable(0)) ReceiveMore();
   const std::size_t lf = buffer_.find('\n');
   if (lf == std::string::npos && buffer_.size() <= kMaxLineLength) return std::nullopt;
   return ReadLn();  // a whole line, or LineTooLong
 }
 
-std::size_t TControlConnection::ReceiveSome(char* buffer, std::size_t size) {
+std::size_t TControlConnection::ReceiveMore() {
+  // Small steps: a session waits in here, and every stack page the wait
+  // touches stays resident for each idle session.
+  char chunk[1024];
+  std::size_t n = 0;
   try {
-    return transport_.Receive(buffer, size);
+    n = transport_.Receive(chunk, sizeof chunk);
   } catch (const TlsError&) {
     open_ = false;  // a broken TLS stream never reads again: end the session
     throw;
   }
+  if (n == 0) open_ = false;
+  buffer_.append(chunk, n);
+  return n;
 }
 
 void TControlConnection::WriteReply(const TRFCReply& reply) {

@@ -57,7 +57,8 @@ class TControlConnection {
   void Shutdown();
 
  private:
-  std::size_t ReceiveSome(char* buffer, std::size_t size);
+  // Appends what the client sent (one read); 0 when it closed the connection.
+  std::size_t ReceiveMore();
 
   Transport transport_;
   std::string tls_session_context_;

@@ -22,7 +22,6 @@ struct TFTPServer::Listener {
 
 namespace {
 constexpr int kAcceptPollMs = 100;
-constexpr int kTerminateCheckMs = 250;
 // Out of descriptors, accept leaves the client queued, so the listener would
 // wake at once again and spin; it waits this long for sessions to end.
 constexpr int kAcceptBackoffMs = 100;
@@ -126,9 +125,9 @@ void TFTPServer::Deactivate() {
   lock.unlock();
   for (auto& s : running) s->Interrupt();  // outside the lock: TLS says goodbye over the network
   lock.lock();
-  for (int waited = 0; !sessions_.empty() && waited < TerminateWaitTime; waited += kTerminateCheckMs)
-    sessions_changed_.wait_for(lock, std::chrono::milliseconds(kTerminateCheckMs));
-  bool remaining = !sessions_.empty();
+  // A deadline, not a count of wake-ups: every session that ends wakes this wait.
+  const bool remaining = !sessions_changed_.wait_for(lock, std::chrono::milliseconds(TerminateWaitTime),
+                                                     [this] { return sessions_.empty(); });
   lock.unlock();
   JoinFinishedSessions();
   if (remaining) throw std::runtime_error(text::kTerminateTimeout);

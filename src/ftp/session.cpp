@@ -12,6 +12,11 @@ namespace {
 // sends more is flooding, not pipelining.
 constexpr std::size_t kMaxQueuedCommands = 64;
 
+// A session's deepest calls (a TLS handshake, a listing) use a few dozen KiB;
+// stacks this small are kept for the next session when one ends, so logins
+// in quick succession start no new mapping.
+constexpr std::size_t kSessionStack = 512 * 1024;
+
 uint64_t NextSessionId() {
   static std::atomic<uint64_t> last{0};
   return ++last;
@@ -23,7 +28,7 @@ TFTPServerThread::TFTPServerThread(TFTPServer& server, std::unique_ptr<TControlC
     : Id(NextSessionId()), server_(server), connection_(std::move(connection)) {}
 
 TFTPServerThread::~TFTPServerThread() {
-  if (thread_.joinable()) thread_.join();
+  if (thread_.Joinable()) thread_.Join();
 }
 
 void TFTPServerThread::Reinitialize() {
@@ -59,6 +64,7 @@ void TFTPServerThread::ReplaceDataChannel(std::unique_ptr<TDataChannelThread> ch
   DataChannel = std::move(channel);
   DataChannel->StallTimeout = server_.DataStallTimeout;
   DataChannel->WakeFd = wake_.Fd();
+  if (terminating_) wake_.Signal();  // an Interrupt may have come before the descriptor
 }
 
 bool TFTPServerThread::ServeDuringTransfer() {
@@ -101,7 +107,7 @@ void TFTPServerThread::Interrupt() {
 }
 
 void TFTPServerThread::Start() {
-  thread_ = std::thread([this] { Run(); });
+  thread_.Start(kSessionStack, [this] { Run(); });
 }
 
 void TFTPServerThread::Run() {

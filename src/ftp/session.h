@@ -8,11 +8,11 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "ftp/control_connection.h"
 #include "ftp/data_channel.h"
 #include "ftp/machine_facts.h"
+#include "platform/sized_thread.h"
 
 namespace ftp {
 
@@ -90,7 +90,7 @@ class TFTPServerThread {
 
   TFTPServer& server_;
   std::unique_ptr<TControlConnection> connection_;
-  std::thread thread_;
+  platform::SizedThread thread_;
   std::atomic<bool> terminating_{false};  // the engine is stopping: cut transfers short (any thread)
   WakeUp wake_;                           // signalled by Interrupt (any thread)
   std::deque<std::string> queued_;        // lines that came during a transfer (session thread)

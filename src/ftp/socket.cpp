@@ -159,7 +159,7 @@ uint16_t Socket::Bind(const std::string& address, uint16_t port) {
   setsockopt(fd_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   SocketAddress sa = MakeAddress(Family(fd_.Get()), address, port);
   if (::bind(fd_.Get(), sa.get(), sa.length) != 0) ThrowNetError("bind", errno);
-  return Local().port;
+  return port != 0 ? port : Local().port;  // only the system's choice needs asking
 }
 
 void Socket::Listen(int backlog) {
@@ -300,13 +300,24 @@ std::size_t Socket::SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset,
   return static_cast<std::size_t>(in);
 }
 
-WakeUp::WakeUp() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (!fd_.Valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
+WakeUp::~WakeUp() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int WakeUp::Fd() {
+  if (fd_ < 0) {
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    fd_ = fd;
+  }
+  return fd_;
 }
 
 void WakeUp::Signal() const {
+  const int fd = fd_;
+  if (fd < 0) return;
   const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(fd_.Get(), &one, sizeof one);  // fails only when already signalled
+  [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);  // fails only when already signalled
 }
 
 SplicePipe::SplicePipe() {

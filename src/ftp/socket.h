@@ -1,6 +1,7 @@
 #pragma once
 // The one place where the engine talks to the socket API. Every call that
 // fails throws ftp::NetError carrying errno.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -109,15 +110,22 @@ class Socket {
 };
 
 // An eventfd that ends a session's waits: Signal from any thread, and every
-// wait that polls Fd returns; it stays signalled.
+// wait that polls Fd returns; it stays signalled. It is made at the first
+// Fd(), when a session first waits on more than its control connection
+// (whose shutdown ends that wait), so an idle session holds one descriptor.
 class WakeUp {
  public:
-  WakeUp();  // throws std::system_error
-  int Fd() const { return fd_.Get(); }
+  WakeUp() = default;
+  ~WakeUp();
+  WakeUp(const WakeUp&) = delete;
+  WakeUp& operator=(const WakeUp&) = delete;
+  int Fd();  // the owning thread only; throws std::system_error
+  // Any thread; before the first Fd() there is nothing to signal: the owner
+  // looks for the reason to end after it made the descriptor.
   void Signal() const;
 
  private:
-  platform::UniqueFd fd_;
+  std::atomic<int> fd_{-1};
 };
 
 // The kernel pipe that carries spliced bytes from a socket into a file.

@@ -98,6 +98,34 @@ TEST_F(Limits, SessionCapsAnswerTheMaxConnectionReply) {
   }
 }
 
+// Every session that ends wakes the stop's wait; a crowd of them ending at
+// once must not use up the time it gives them.
+TEST_F(Limits, AStopWaitsForManySessionsByTheClockNotByWakeUps) {
+  std::vector<std::unique_ptr<FtpClient>> clients;
+  for (int i = 0; i < 300; ++i) {
+    clients.push_back(std::make_unique<FtpClient>());
+    Open(*clients.back());
+  }
+  server.TerminateWaitTime = 3000;  // far more than 300 sessions take to end
+  EXPECT_NO_THROW(server.SetActive(false));
+  EXPECT_EQ(server.SessionCount(), 0u);
+}
+
+// The descriptors a process may have bound the sessions it holds: an idle
+// one costs its control connection and nothing more.
+TEST_F(Limits, AnIdleSessionHoldsOneDescriptor) {
+  const auto open_descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  const auto before = open_descriptors();
+  std::vector<std::unique_ptr<FtpClient>> clients;
+  for (int i = 0; i < 50; ++i) {
+    clients.push_back(std::make_unique<FtpClient>());
+    OpenLoggedIn(*clients.back());
+  }
+  EXPECT_LE(open_descriptors() - before, 2 * 50 + 2);  // each: the client's end and the session's
+}
+
 // Out of descriptors, accept fails while the client stays queued; the
 // listener waits for sessions to end instead of spinning on it.
 TEST_F(Limits, ListenerBacksOffWhenOutOfDescriptors) {
