@@ -8,6 +8,7 @@
 #include "app/share_edits.h"
 #include "app/end_signals.h"
 #include "app/ftp_service.h"
+#include "app/listen_error.h"
 #include "app/service_readiness.h"
 #include "app/process_end.h"
 #include "app/startup.h"
@@ -30,6 +31,15 @@ platform::InstanceAnswer HandleRequest(AppState& state, int message, const std::
   if (answer.code == 0 && ChangesShares(*request)) ReportHandedChange(state, answer.text);
   return answer;
 }
+
+// Without a window, what the person must know of a running server goes to
+// standard error.
+class HeadlessEvents final : public binding::NoEvents {
+ public:
+  void ListenFailed(const std::string& reason) override {
+    std::fprintf(stderr, "%s\n", AcceptErrorText(reason).c_str());
+  }
+};
 
 }  // namespace
 
@@ -61,8 +71,8 @@ int RunHeadless(const std::vector<ShareRequest>& requests, std::optional<uint16_
       });
   start.sharesLock.reset();  // copies waiting for this one may hand over now
 
-  binding::NoEvents no_events;
-  FtpService service(state, no_events, port);
+  HeadlessEvents events;
+  FtpService service(state, events, port);
   const std::string tls_error = service.ApplyTls(state.textSettings.Get().Tls);
   if (!tls_error.empty()) std::fprintf(stderr, "%s\n", tls_error.c_str());
   try {

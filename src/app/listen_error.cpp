@@ -19,4 +19,8 @@ std::string ListenErrorText(uint16_t port, int error_number) {
   return Text(TextKey::msgCannotListen) + " " + std::to_string(port) + ": " + kind;
 }
 
+std::string AcceptErrorText(const std::string& reason) {
+  return texts::Text(texts::TextKey::msgCannotAccept) + ": " + reason;
+}
+
 }  // namespace app

@@ -10,4 +10,8 @@ namespace app {
 // kind told for a taken port and a privileged one, else the system's words.
 std::string ListenErrorText(uint16_t port, int error_number);
 
+// "The FTP server could not take a new client; it goes on trying: <reason>",
+// for a listener that fails after the start.
+std::string AcceptErrorText(const std::string& reason);
+
 }  // namespace app

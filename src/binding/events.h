@@ -19,6 +19,9 @@ class Events {
   virtual void LogLineWritten() = 0;
   // Too many failed logins: the address is refused for a while.
   virtual void AddressBanned(const std::string& address) = 0;
+  // The server failed to take a new client (the reason in the system's
+  // words) and goes on trying; told at most once a minute.
+  virtual void ListenFailed(const std::string& reason) = 0;
 };
 
 // For running without anyone to tell.
@@ -29,6 +32,7 @@ class NoEvents : public Events {
   void SharesChanged() override {}
   void LogLineWritten() override {}
   void AddressBanned(const std::string&) override {}
+  void ListenFailed(const std::string&) override {}
 };
 
 }  // namespace binding

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <system_error>
 
+#include "binding/attempt.h"
 #include "binding/file_system_binding.h"
 #include "binding/local_files.h"
 #include "binding/share_folder.h"
@@ -53,19 +53,8 @@ void RefuseLineBreak(const std::string& virtual_path) {
   if (NameHoldsLineBreak(virtual_path)) throw std::runtime_error(kLineBreakInName);
 }
 
-// The checks and calls below raise their failures; a call of the file
-// system hands them back as its result.
-ftp::TResult<ftp::TDone> Attempt(const std::function<void()>& action) {
-  try {
-    action();
-    return ftp::TDone{};
-  } catch (const std::exception& e) {
-    return ftp::TFailure{e.what()};
-  }
-}
-
-UploadMode ModeFor(const ftp::TFTPServerThread& session) {
-  return session.CreateExclusive ? UploadMode::CreateNew : UploadMode::Existing;
+UploadMode ModeFor(ftp::TUploadMode mode) {
+  return mode == ftp::TUploadMode::CreateNew ? UploadMode::CreateNew : UploadMode::Existing;
 }
 
 }  // namespace
@@ -90,31 +79,39 @@ ftp::TResult<std::string> FileSystemBinding::ChangeDirectory(ftp::TFTPServerThre
   return folder;
 }
 
-void FileSystemBinding::FTPServerRetrieveFile(ftp::TFTPServerThread& ASender, const std::string& AFileName,
-                                              std::unique_ptr<ftp::TStream>& VStream) {
-  std::unique_ptr<ftp::TStream> stream = OpenForDownload(Mapped(shares_, AFileName, shares::VD_READ), AFileName);
-  Recorded(ASender, AFileName);
-  VStream = Watched(ASender, AFileName, false, std::move(stream));
+ftp::TResult<std::unique_ptr<ftp::TStream>> FileSystemBinding::RetrieveFile(ftp::TFTPServerThread& session,
+                                                                             const std::string& path) {
+  return Attempt([&] {
+    std::unique_ptr<ftp::TStream> stream = OpenForDownload(Mapped(shares_, path, shares::VD_READ), path);
+    Recorded(session, path);
+    return Watched(session, path, false, std::move(stream));
+  });
 }
 
-void FileSystemBinding::FTPServerStoreFile(ftp::TFTPServerThread& ASender, const std::string& AFileName, bool,
-                                           std::unique_ptr<ftp::TStream>& VStream) {
-  std::unique_ptr<ftp::TStream> stream =
-      OpenForUpload(Changeable(shares_, ASender, AFileName), AFileName, ModeFor(ASender));
-  Recorded(ASender, AFileName);
-  VStream = Watched(ASender, AFileName, true, std::move(stream));
+ftp::TResult<std::unique_ptr<ftp::TStream>> FileSystemBinding::StoreFile(ftp::TFTPServerThread& session,
+                                                                          const std::string& path,
+                                                                          ftp::TUploadMode mode) {
+  return Attempt([&] {
+    std::unique_ptr<ftp::TStream> stream = OpenForUpload(Changeable(shares_, session, path), path, ModeFor(mode));
+    Recorded(session, path);
+    return Watched(session, path, true, std::move(stream));
+  });
 }
 
 ftp::TResult<ftp::TDone> FileSystemBinding::DeleteFile(ftp::TFTPServerThread& session, const std::string& path) {
   return Attempt([&] {
     const NamedEntry entry = Removable(session, path);
     if (::unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0) Failed(path);
+    return ftp::TDone{};
   });
 }
 
 ftp::TResult<ftp::TDone> FileSystemBinding::RenameFile(ftp::TFTPServerThread& session, const std::string& from,
                                                        const std::string& to) {
-  return Attempt([&] { Rename(session, from, to); });
+  return Attempt([&] {
+    Rename(session, from, to);
+    return ftp::TDone{};
+  });
 }
 
 void FileSystemBinding::Rename(ftp::TFTPServerThread& session, const std::string& ARenameFromFile,
@@ -140,6 +137,7 @@ ftp::TResult<ftp::TDone> FileSystemBinding::MakeDirectory(ftp::TFTPServerThread&
     RefuseLineBreak(path);
     std::optional<NamedEntry> entry = EntryInShare(Changeable(shares_, session, path));
     if (!entry || ::mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) != 0) Failed(path);
+    return ftp::TDone{};
   });
 }
 
@@ -148,6 +146,7 @@ ftp::TResult<ftp::TDone> FileSystemBinding::RemoveDirectory(ftp::TFTPServerThrea
   return Attempt([&] {
     const NamedEntry entry = Removable(session, path);
     if (::unlinkat(entry.folder.Get(), entry.name.c_str(), AT_REMOVEDIR) != 0) Failed(path);
+    return ftp::TDone{};
   });
 }
 
@@ -159,9 +158,12 @@ ftp::TResult<int64_t> FileSystemBinding::FileSize(ftp::TFTPServerThread&, const 
   return size;
 }
 
-void FileSystemBinding::FTPServerSetModifiedTime(ftp::TFTPServerThread& ASender, const std::string& AFileName,
-                                                 std::time_t AModified) {
-  SetLocalModifiedTime(Changeable(shares_, ASender, AFileName), AFileName, AModified);
+ftp::TResult<ftp::TDone> FileSystemBinding::SetModifiedTime(ftp::TFTPServerThread& session, const std::string& path,
+                                                            std::time_t modified) {
+  return Attempt([&] {
+    SetLocalModifiedTime(Changeable(shares_, session, path), path, modified);
+    return ftp::TDone{};
+  });
 }
 
 }  // namespace binding

@@ -15,18 +15,9 @@
 namespace binding {
 
 void FileSystemBinding::Attach(ftp::TFTPServer& server) {
-  using namespace std::placeholders;
   server.FileSystem = this;
-  server.OnListDirectory = std::bind(&FileSystemBinding::FTPServerListDirectory, this, _1, _2, _3);
-  server.OnRetrieveFile = std::bind(&FileSystemBinding::FTPServerRetrieveFile, this, _1, _2, _3);
-  server.OnStoreFile = std::bind(&FileSystemBinding::FTPServerStoreFile, this, _1, _2, _3, _4);
-  server.OnGetFileFacts = std::bind(&FileSystemBinding::FTPServerGetFileFacts, this, _1, _2, _3, _4);
-  server.OnSetModifiedTime = std::bind(&FileSystemBinding::FTPServerSetModifiedTime, this, _1, _2, _3);
-  server.OnUserLogin = std::bind(&FileSystemBinding::FTPServerUserLogin, this, _1, _2, _3, _4);
-  server.OnDisconnect = std::bind(&FileSystemBinding::FTPServerDisconnect, this, _1);
-  server.OnAddressRefused = std::bind(&FileSystemBinding::FTPServerAddressRefused, this, _1);
-  server.OnAddressBanned = std::bind(&FileSystemBinding::FTPServerAddressBanned, this, _1);
-  server.OnBeforeCommandHandler = std::bind(&FileSystemBinding::FTPServerBeforeCommandHandler, this, _1, _2, _3);
+  server.Accounts = this;
+  server.Events = this;
 }
 
 void FileSystemBinding::Recorded(ftp::TFTPServerThread& session, const std::string& path) {

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "binding/attempt.h"
 #include "binding/file_system_binding.h"
 #include "binding/share_folder.h"
 #include "binding/virtual_path.h"
@@ -181,16 +182,18 @@ std::vector<Entry> ListLocal(const MappedPath& mapped, bool show_hidden, bool fo
 
 }  // namespace
 
-void FileSystemBinding::FTPServerListDirectory(ftp::TFTPServerThread&, const std::string& APath,
-                                               ftp::TFTPListItems& ADirectoryListing) {
-  ListDirectory(APath, ADirectoryListing);
+ftp::TResult<ftp::TFTPListItems> FileSystemBinding::ListDirectory(ftp::TFTPServerThread&, const std::string& path,
+                                                                   ftp::TListingScope scope) {
+  return Attempt([&] { return Listing(path, scope); });
 }
 
-void FileSystemBinding::ListDirectory(const std::string& APath, ftp::TFTPListItems& ADirectoryListing) {
-  if (APath == "/")
-    RootListing(ADirectoryListing);
+ftp::TFTPListItems FileSystemBinding::Listing(const std::string& path, ftp::TListingScope scope) {
+  ftp::TFTPListItems listing;
+  if (path == "/")
+    RootListing(listing);
   else
-    FolderListing(APath, ADirectoryListing);
+    FolderListing(path, scope, listing);
+  return listing;
 }
 
 void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
@@ -225,29 +228,32 @@ void FileSystemBinding::RootListing(ftp::TFTPListItems& listing) {
   for (const Share& s : shares) AddEntry(listing, s.entry, s.permissions);
 }
 
-void FileSystemBinding::FolderListing(std::string path, ftp::TFTPListItems& listing) {
+void FileSystemBinding::FolderListing(std::string path, ftp::TListingScope scope, ftp::TFTPListItems& listing) {
   std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
   if (!mapped) return;
-  const bool show_hidden = config_.Get().ShowHiddenFiles || listing.ShowHidden;
-  for (const Entry& e : ListLocal(*mapped, show_hidden, listing.FolderOnly))
-    AddEntry(listing, e, mapped->Permissions);
+  const bool show_hidden = config_.Get().ShowHiddenFiles || scope.ShowHidden;
+  for (const Entry& e : ListLocal(*mapped, show_hidden, scope.FolderOnly)) AddEntry(listing, e, mapped->Permissions);
 }
 
-void FileSystemBinding::FTPServerGetFileFacts(ftp::TFTPServerThread&, const std::string& APath,
-                                              ftp::TFTPListItem& VItem, bool& VFound) {
-  if (APath == "/") {  // the root holds the shares; nothing can be made there
-    Describe(VItem, {APath, true, 0, 0, std::nullopt, "", true}, "r-x");
-    VFound = true;
-    return;
+ftp::TResult<std::optional<ftp::TFTPListItem>> FileSystemBinding::FileFacts(ftp::TFTPServerThread&,
+                                                                            const std::string& path) {
+  return Attempt([&] { return Facts(path); });
+}
+
+std::optional<ftp::TFTPListItem> FileSystemBinding::Facts(const std::string& virtual_path) {
+  ftp::TFTPListItem item;
+  if (virtual_path == "/") {  // the root holds the shares; nothing can be made there
+    Describe(item, {virtual_path, true, 0, 0, std::nullopt, "", true}, "r-x");
+    return item;
   }
-  std::string path = APath;
+  std::string path = virtual_path;
   const std::optional<MappedPath> mapped = MapVirtualPath(shares_, path, 0);
-  if (!mapped) return;
+  if (!mapped) return std::nullopt;
   // Named, a dot file answers as SIZE and RETR answer for it.
   const std::optional<Entry> entry = LocalEntry(*mapped, true);
-  if (!entry) return;
-  Describe(VItem, *entry, mapped->Permissions);
-  VFound = true;
+  if (!entry) return std::nullopt;
+  Describe(item, *entry, mapped->Permissions);
+  return item;
 }
 
 }  // namespace binding

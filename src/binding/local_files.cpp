@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "binding/share_folder.h"
-#include "ftp/errors.h"
 #include "platform/unique_fd.h"
 
 namespace binding {
@@ -50,7 +49,7 @@ std::unique_ptr<ftp::TStream> OpenForUpload(const MappedPath& file, const std::s
   const bool may_create = !NameHoldsLineBreak(file.InShare);
   const int flags = O_RDWR | (may_create ? O_CREAT : 0) | (mode == UploadMode::CreateNew ? O_EXCL : 0);
   platform::UniqueFd opened = OpenRegular(file, flags);
-  if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw ftp::NameClash(shown);
+  if (!opened.Valid() && errno == EEXIST && mode == UploadMode::CreateNew) throw NameTaken(shown);
   if (!opened.Valid() && errno == ENOENT && !may_create) throw std::runtime_error(kLineBreakInName);
   platform::UniqueFd fd = Lock(std::move(opened), LOCK_EX);
   if (!fd.Valid()) throw std::runtime_error("Cannot create file " + shown);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <stdexcept>
 
 #include "binding/virtual_path.h"
 #include "ftp/stream.h"
@@ -20,11 +21,17 @@ namespace binding {
 // written.
 std::unique_ptr<ftp::TStream> OpenForDownload(const MappedPath& file, const std::string& shown);
 
+// An upload that had to create its file found the name taken.
+class NameTaken : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The file is never emptied here: the engine does that once the data
 // connection is open.
 enum class UploadMode {
   Existing,   // STOR, APPE: the file is created when missing
-  CreateNew,  // STOU: throws ftp::NameClash when the name exists
+  CreateNew,  // STOU: throws NameTaken when the name exists
 };
 
 // Throws "Cannot create file <shown>" when the file cannot be created or

@@ -1,4 +1,6 @@
-// Login, the end of a connection and the command log.
+// Login, the end of a connection, refused addresses, listen failures and the
+// command log.
+#include <chrono>
 #include <ctime>
 
 #include "binding/file_system_binding.h"
@@ -25,38 +27,46 @@ FileSystemBinding::FileSystemBinding(shares::GuardedVirtualDIR& shares, const se
 
 FileSystemBinding::~FileSystemBinding() { log_.SetFileStartedHandler({}); }
 
-void FileSystemBinding::FTPServerUserLogin(ftp::TFTPServerThread& ASender, const std::string& AUsername,
-                                           const std::string&, bool& AAuthenticated) {
-  ASender.LoginUser = "anonymous";
-  AAuthenticated = true;  // rights belong to the shares (and to the access password), not to users
-  if (ASender.WorkingDir.empty()) ASender.WorkingDir = "/";
-  const std::string& address = ASender.Connection().Peer().address;
-  const PasswordState password = PasswordStateOf(ASender);
+bool FileSystemBinding::LogIn(ftp::TFTPServerThread& session, const std::string& user, const std::string&) {
+  session.LoginUser = "anonymous";
+  if (session.WorkingDir.empty()) session.WorkingDir = "/";
+  const std::string& address = session.Connection().Peer().address;
+  const PasswordState password = PasswordStateOf(session);
   if (password != PasswordState::NotAsked)
     WriteLogLine(address, password == PasswordState::Given ? "Logged in with the password."
                                                            : "Logged in without the password: files are read-only.");
-  connections_.LoggedIn(ASender.Id, address, AUsername, std::time(nullptr), password);
-  connections_.SetPath(ASender.Id, address, ASender.WorkingDir);
+  connections_.LoggedIn(session.Id, address, user, std::time(nullptr), password);
+  connections_.SetPath(session.Id, address, session.WorkingDir);
   events_.ConnectionsChanged();
-  events_.ClientLoggedIn(AUsername, address);
+  events_.ClientLoggedIn(user, address);
+  return true;
 }
 
-void FileSystemBinding::FTPServerAddressRefused(const std::string& AAddress) {
-  WriteLogLine(AAddress, "Refused: the address is outside the local networks.");
+void FileSystemBinding::AddressRefused(const std::string& address) {
+  WriteLogLine(address, "Refused: the address is outside the local networks.");
 }
 
-void FileSystemBinding::FTPServerAddressBanned(const std::string& AAddress) {
-  WriteLogLine(AAddress, "Banned after too many failed logins.");
-  events_.AddressBanned(AAddress);
+void FileSystemBinding::AddressBanned(const std::string& address) {
+  WriteLogLine(address, "Banned after too many failed logins.");
+  events_.AddressBanned(address);
 }
 
-void FileSystemBinding::FTPServerDisconnect(ftp::TFTPServerThread& AThread) {
-  if (connections_.Remove(AThread.Id)) events_.ConnectionsChanged();
+void FileSystemBinding::ListenFailed(const std::exception& error) {
+  using namespace std::chrono;
+  const int64_t now = steady_clock::now().time_since_epoch().count();
+  int64_t last = listen_failure_told_.load();
+  const bool told_lately = last != kNeverTold && steady_clock::duration(now - last) < minutes(1);
+  // Of listeners failing at once, one tells.
+  if (told_lately || !listen_failure_told_.compare_exchange_strong(last, now)) return;
+  events_.ListenFailed(error.what());
 }
 
-void FileSystemBinding::FTPServerBeforeCommandHandler(ftp::TFTPServer&, const std::string& AData,
-                                                      ftp::TFTPServerThread& AThread) {
-  WriteLogLine(AThread.Connection().Peer().address, AData);
+void FileSystemBinding::Disconnected(ftp::TFTPServerThread& session) {
+  if (connections_.Remove(session.Id)) events_.ConnectionsChanged();
+}
+
+void FileSystemBinding::CommandLine(ftp::TFTPServerThread& session, const std::string& line) {
+  WriteLogLine(session.Connection().Peer().address, line);
 }
 
 void FileSystemBinding::WriteLogLine(const std::string& ip, const std::string& line) {

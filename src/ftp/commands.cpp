@@ -45,7 +45,7 @@ const Row kRows[] = {
     {"RNFR", CommandRNFR, true},
     {"RNTO", CommandRNTO, true, kActionNotTaken},
     {"ABOR", CommandABOR, true},
-    // Errors of the file events below answer 550 and the session goes on.
+    // Failures of the file system below answer 550 and the session goes on.
     {"DELE", CommandDELE, true, kActionNotTaken},
     {"RMD", CommandRMD, true, kActionNotTaken},
     {"MKD", CommandMKD, true, kActionNotTaken},
@@ -94,8 +94,19 @@ TRFCReply NormalReply(const std::string& command, const TFTPServer& server) {
 
 }  // namespace
 
-void EventNotSet(TCommand& cmd, const std::string& word) {
-  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, word));
+namespace {
+bool Offered(TCommand& cmd, bool offered, const std::string& word) {
+  if (!offered) cmd.Reply.SetReply(kActionNotTaken, Fill(text::kCommandNotImplemented, word));
+  return offered;
+}
+}  // namespace
+
+bool RequireFiles(TCommand& cmd, const std::string& word) {
+  return Offered(cmd, cmd.Session().Server().FileSystem->HoldsFiles(), word);
+}
+
+bool RequireMachineFacts(TCommand& cmd, const std::string& word) {
+  return Offered(cmd, cmd.Session().Server().FileSystem->HasMachineFacts(), word);
 }
 
 std::vector<TCommandHandler> BuiltInCommandTable(TFTPServer& server) {

@@ -78,8 +78,10 @@ void CommandFEAT(TCommand& cmd);
 // What FEAT lists, one feature a line, sorted.
 std::vector<std::string> SupportedFeatures(const TFTPServer& server);
 
-// 550 "\"word\" Command not implemented.": the command's event is not set.
-void EventNotSet(TCommand& cmd, const std::string& word);
+// Whether the file system offers what the command needs (see TFileSystem);
+// if not, the command (named `word`) is answered 550 "\"word\" Command not implemented.".
+bool RequireFiles(TCommand& cmd, const std::string& word);
+bool RequireMachineFacts(TCommand& cmd, const std::string& word);
 
 // Whether the server may open a data connection to this port of the client
 // (PORT and EPRT): never to a privileged port, which would let a client aim

@@ -39,13 +39,6 @@ class LineTooLong : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Raised by the upload event when a name that must be new already exists;
-// STOU then draws another name.
-class NameClash : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Raised by the system-call wrappers: message from errno.
 [[noreturn]] void ThrowNetError(const char* what, int error_number);
 

@@ -19,16 +19,10 @@ std::string Resolved(const TCommand& cmd, const std::string& arg) {
 // The entry path names, or nothing with the reply already set.
 std::optional<TFTPListItem> Facts(TCommand& cmd, const std::string& path, const char* word) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnGetFileFacts) {
-    EventNotSet(cmd, word);
-    return std::nullopt;
-  }
-  TFTPListItem item;
-  bool found = false;
-  s.Server().OnGetFileFacts(s, path, item, found);
-  if (found) return item;
-  cmd.Reply.SetReply(kActionNotTaken, Fill(text::kNoSuchEntry, path));
-  return std::nullopt;
+  if (!RequireMachineFacts(cmd, word)) return std::nullopt;
+  std::optional<TFTPListItem> item = s.Server().FileSystem->FileFacts(s, path).Take();
+  if (!item) cmd.Reply.SetReply(kActionNotTaken, Fill(text::kNoSuchEntry, path));
+  return item;
 }
 
 }  // namespace
@@ -63,9 +57,9 @@ void CommandMFMT(TCommand& cmd) {
       blank == std::string::npos ? std::nullopt : ParseTimeVal(std::string_view(cmd.UnparsedParams).substr(0, blank));
   if (!time || blank + 1 >= cmd.UnparsedParams.size())
     return cmd.Reply.SetReply(kSyntaxErrorInParameters, text::kSyntaxErrorInParameters);
-  if (!s.Server().OnSetModifiedTime) return EventNotSet(cmd, "MFMT");
+  if (!RequireMachineFacts(cmd, "MFMT")) return;
   const std::string path = Resolved(cmd, cmd.UnparsedParams.substr(blank + 1));
-  s.Server().OnSetModifiedTime(s, path, *time);
+  s.Server().FileSystem->SetModifiedTime(s, path, *time).Take();
   cmd.Reply.SetReply(kFileSize, Fill(text::kModifyTimeSet, TimeVal(*time)) + "; " + path);
 }
 

@@ -34,8 +34,8 @@ void CommandSYST(TCommand& cmd) { cmd.Reply.SetReply(kSystemType, cmd.Session().
 std::vector<std::string> SupportedFeatures(const TFTPServer& server) {
   std::vector<std::string> features = {"EPRT", "EPSV", "REST STREAM", "SIZE", "TVFS", "UTF8"};
   if (server.Tls().Context) features.insert(features.end(), {"AUTH TLS", "PBSZ", "PROT"});
-  if (server.OnGetFileFacts) features.insert(features.end(), {"MDTM", std::string("MLST ") + kMachineFacts});
-  if (server.OnSetModifiedTime) features.push_back("MFMT");
+  if (server.FileSystem->HasMachineFacts())
+    features.insert(features.end(), {"MDTM", "MFMT", std::string("MLST ") + kMachineFacts});
   std::sort(features.begin(), features.end());
   return features;
 }

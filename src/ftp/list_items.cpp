@@ -142,19 +142,13 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute) {
   return ValueOf(year, month, day, hour * 3600 + minute * 60);
 }
 
-std::string ListLine(TFTPListItem& item, ListStyle style, const TCalendarDay& today,
-                     const CustomListFormat& custom) {
+std::string ListLine(TFTPListItem& item, ListStyle style, const TCalendarDay& today) {
   switch (style) {
     case ListStyle::DOS:
       return DosLine(item);
     case ListStyle::UNIX:
     case ListStyle::VAX:
       return UnixLine(item, today);
-    case ListStyle::Custom: {
-      std::string text;
-      if (custom) custom(item, text);
-      return text;
-    }
     case ListStyle::Raw:
       break;
   }

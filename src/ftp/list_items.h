@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,7 +12,7 @@ namespace ftp {
 
 enum class EntryKind { Directory = 0, File = 1, SymbolicLink = 2 };
 
-enum class ListStyle { Raw, DOS, UNIX, VAX, Custom };
+enum class ListStyle { Raw, DOS, UNIX, VAX };
 
 class TFTPListItem {
  public:
@@ -46,10 +45,6 @@ class TFTPListItem {
 class TFTPListItems {
  public:
   ftp::ListStyle ListStyle = ftp::ListStyle::UNIX;
-  // MLSD: the path names a folder, never a pattern of names.
-  bool FolderOnly = false;
-  // The client asked for hidden entries too ("LIST -a", MLSD).
-  bool ShowHidden = false;
 
   // Appends an entry with the defaults. A deque keeps earlier references valid.
   TFTPListItem& Add() { return items_.emplace_back(); }
@@ -75,13 +70,9 @@ TCalendarDay LocalToday();
 double DateTimeFromTime(std::time_t time);  // in local time
 double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0);
 
-// Makes the custom style's line; the text is empty on entry.
-using CustomListFormat = std::function<void(const TFTPListItem& item, std::string& text)>;
-
 // The line of one entry in the given style. The UNIX and VAX styles set a
 // directory's ByteSize to 512 first and show times only for recent dates,
 // judged against `today`.
-std::string ListLine(TFTPListItem& item, ListStyle style, const TCalendarDay& today = LocalToday(),
-                     const CustomListFormat& custom = {});
+std::string ListLine(TFTPListItem& item, ListStyle style, const TCalendarDay& today = LocalToday());
 
 }  // namespace ftp

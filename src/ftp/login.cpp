@@ -34,18 +34,8 @@ void PassAnonymous(TCommand& cmd, TFTPServerThread& s) {
 }
 
 void PassNamed(TCommand& cmd, TFTPServerThread& s) {
-  TFTPServer& server = s.Server();
-  bool accepted;
-  if (server.UserAccounts) {
-    accepted = server.UserAccounts(s.LoginUser, cmd.UnparsedParams);
-  } else if (server.OnUserLogin) {
-    accepted = false;
-    const std::string user = s.LoginUser;  // the handler may change LoginUser
-    server.OnUserLogin(s, user, cmd.UnparsedParams, accepted);
-  } else {
-    cmd.Reply.SetReply(kNotLoggedIn, text::kNotLoggedIn);
-    return;
-  }
+  const std::string user = s.LoginUser;  // the accounts may change LoginUser
+  const bool accepted = s.Server().Accounts->LogIn(s, user, cmd.UnparsedParams);
   s.LoggedIn = accepted;
   s.LoginPassword = accepted ? cmd.UnparsedParams : std::string();
   if (accepted)
@@ -66,7 +56,7 @@ void LoginFailed(TFTPServerThread& s) {
   // Only this session's thread waits; it holds nothing the others need.
   std::this_thread::sleep_for(std::chrono::milliseconds(server.FailedLoginDelay));
   const std::string& address = s.Connection().Peer().address;
-  if (server.LoginGuard.Failed(address) && server.OnAddressBanned) server.OnAddressBanned(address);
+  if (server.LoginGuard.Failed(address)) server.Events->AddressBanned(address);
 }
 
 // The access password's part of a PASS: whether the login goes on (false:
@@ -92,6 +82,15 @@ bool PasswordAccepted(TCommand& cmd, TFTPServerThread& s, TPasswordNeed need) {
 }
 
 }  // namespace
+
+TAccounts& NoAccounts() {
+  class TNoAccounts final : public TAccounts {
+   public:
+    bool LogIn(TFTPServerThread&, const std::string&, const std::string&) override { return false; }
+  };
+  static TNoAccounts none;
+  return none;
+}
 
 bool RequireLogin(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
@@ -141,7 +140,6 @@ void CommandPASS(TCommand& cmd) {
   }
   // The access password is kept nowhere.
   if (need != TPasswordNeed::Never) s.LoginPassword.clear();
-  if (s.LoggedIn && s.Server().OnAfterUserLogin) s.Server().OnAfterUserLogin(s);
 }
 
 void CommandREIN(TCommand& cmd) {

@@ -11,6 +11,8 @@ TFailure NotImplemented(const char* word) { return {Fill(text::kCommandNotImplem
 
 class TNoFileSystem final : public TFileSystem {
  public:
+  bool HoldsFiles() const override { return false; }
+  bool HasMachineFacts() const override { return false; }
   TResult<std::string> ChangeDirectory(TFTPServerThread&, const std::string&) override {
     return NotImplemented("CWD");
   }
@@ -23,6 +25,21 @@ class TNoFileSystem final : public TFileSystem {
     return TFailure{text::kActionNotTaken};
   }
   TResult<int64_t> FileSize(TFTPServerThread&, const std::string&) override { return NotImplemented("SIZE"); }
+  TResult<std::unique_ptr<TStream>> RetrieveFile(TFTPServerThread&, const std::string&) override {
+    return NotImplemented("RETR");
+  }
+  TResult<std::unique_ptr<TStream>> StoreFile(TFTPServerThread&, const std::string&, TUploadMode) override {
+    return NotImplemented("STOR");
+  }
+  TResult<TFTPListItems> ListDirectory(TFTPServerThread&, const std::string&, TListingScope) override {
+    return TFailure{"No OnListDirectory event found!"};  // the words clients of this engine have always seen
+  }
+  TResult<std::optional<TFTPListItem>> FileFacts(TFTPServerThread&, const std::string&) override {
+    return NotImplemented("MLST");
+  }
+  TResult<TDone> SetModifiedTime(TFTPServerThread&, const std::string&, std::time_t) override {
+    return NotImplemented("MFMT");
+  }
 };
 
 }  // namespace

@@ -32,6 +32,11 @@ bool OutOfDescriptors(const NetError& e) {
 }
 }  // namespace
 
+TServerEvents& NoServerEvents() {
+  static TServerEvents none;
+  return none;
+}
+
 TFTPServer::TFTPServer()
     : Greeting(kServiceReady, text::kGreeting),
       ReplyUnknownCommand(kSyntaxError, text::kUnknownCommand) {}
@@ -135,10 +140,10 @@ void TFTPServer::ListenLoop(Listener& listener) {
     try {
       if (listener.socket.WaitReadable(kAcceptPollMs)) AcceptPending(listener);
     } catch (const NetError& e) {
-      if (OnListenException) OnListenException(e);
+      Events->ListenFailed(e);
       if (OutOfDescriptors(e)) std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptBackoffMs));
     } catch (const std::exception& e) {
-      if (OnListenException) OnListenException(e);
+      Events->ListenFailed(e);
     }
   }
 }
@@ -194,7 +199,7 @@ void TFTPServer::Accept(Socket client) {
 const char* TFTPServer::RefusedAtConnect(const std::string& address) {
   if (!Access) return nullptr;
   if (!Access->AddressAllowed(address)) {
-    if (OnAddressRefused) OnAddressRefused(address);
+    Events->AddressRefused(address);
     return text::kAddressNotAllowed;
   }
   // Bans keep out password guessers; without a password there is nothing to guess.
@@ -245,7 +250,7 @@ ListStyle TFTPServer::ListStyleFor() const {
   switch (emulate_system_) {
     case TFTPSystems::ftpsDOS: return ListStyle::DOS;
     case TFTPSystems::ftpsVAX: return ListStyle::VAX;
-    case TFTPSystems::ftpsOther: return OnGetCustomListFormat ? ListStyle::Custom : ListStyle::Raw;
+    case TFTPSystems::ftpsOther: return ListStyle::Raw;
     case TFTPSystems::ftpsUNIX: break;
   }
   return ListStyle::UNIX;

@@ -1,12 +1,11 @@
 #pragma once
 // TFTPServer: the FTP protocol engine. It listens, runs one session thread
-// per client, dispatches command lines through its command table and raises
-// events for everything that touches files; it knows nothing of files.
+// per client and dispatches command lines through its command table; files,
+// accounts and the news of what happens belong to the interfaces it is
+// given. It knows nothing of files.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <ctime>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -17,21 +16,19 @@
 #include <vector>
 
 #include "ftp/access.h"
+#include "ftp/accounts.h"
 #include "ftp/command_handler.h"
 #include "ftp/external_address.h"
 #include "ftp/file_system.h"
 #include "ftp/login_guard.h"
 #include "ftp/reply.h"
+#include "ftp/server_events.h"
 #include "ftp/socket.h"
 
 namespace ftp {
 
 class TFTPServerThread;
-class TStream;
 class TlsContext;
-class TFTPListItems;
-class TFTPListItem;
-class TFTPServer;
 enum class ListStyle;
 
 struct TBinding {
@@ -51,51 +48,7 @@ struct TTlsSettings {
   bool RequireSessionReuse = false;
 };
 
-// The events, with their arguments in order; V arguments are in and out.
-struct TFTPServerEvents {
-  std::function<void(TFTPServer& ASender, const std::string& AData, TFTPServerThread& AThread)>
-      OnBeforeCommandHandler;
-  std::function<void(TFTPServer& ASender, TFTPServerThread& AThread)> OnAfterCommandHandler;
-  std::function<void(TFTPServerThread& AThread, const std::exception& AException)> OnException;
-  std::function<void(TFTPServerThread& AThread)> OnDisconnect;
-  std::function<void(TFTPServerThread& AThread)> OnConnect;
-  std::function<void(TFTPServer& ASender, const std::string& AData, TFTPServerThread& AThread)>
-      OnNoCommandHandler;
-  std::function<void(const std::exception& AException)> OnListenException;
-
-  std::function<void(TFTPServerThread& ASender, const std::string& AUsername,
-                     const std::string& APassword, bool& AAuthenticated)>
-      OnUserLogin;
-  std::function<void(TFTPServerThread& ASender)> OnAfterUserLogin;
-
-  std::function<void(TFTPServerThread& ASender, const std::string& APath,
-                     TFTPListItems& ADirectoryListing)>
-      OnListDirectory;
-  std::function<void(TFTPServerThread& ASender, const std::string& AFileName,
-                     std::unique_ptr<TStream>& VStream)>
-      OnRetrieveFile;
-  std::function<void(TFTPServerThread& ASender, const std::string& AFileName, bool AAppend,
-                     std::unique_ptr<TStream>& VStream)>
-      OnStoreFile;
-  // MLST and MDTM: the facts of the one entry a path names, as a listing
-  // would show it; VFound stays false when the client may see nothing there.
-  std::function<void(TFTPServerThread& ASender, const std::string& APath, TFTPListItem& VItem, bool& VFound)>
-      OnGetFileFacts;
-  // MFMT: sets a file's modification time (UTC); raises an error when it
-  // may not or cannot.
-  std::function<void(TFTPServerThread& ASender, const std::string& AFileName, std::time_t AModified)>
-      OnSetModifiedTime;
-  std::function<void(TFTPServer& ASender, const TFTPListItem& AItem, std::string& VText)>
-      OnGetCustomListFormat;
-  // A connection was closed at once: its address is outside those that
-  // Access allows (listener thread).
-  std::function<void(const std::string& AAddress)> OnAddressRefused;
-  // Too many failed logins: the address is refused for a while from now on
-  // (session thread).
-  std::function<void(const std::string& AAddress)> OnAddressBanned;
-};
-
-class TFTPServer : public TFTPServerEvents {
+class TFTPServer {
  public:
   TFTPServer();
   ~TFTPServer();
@@ -103,8 +56,11 @@ class TFTPServer : public TFTPServerEvents {
   TFTPServer& operator=(const TFTPServer&) = delete;
 
   // Settings. Change them only while the engine is inactive.
-  // The files behind the engine; it must outlive every session.
+  // The files behind the engine, who may log in, and who hears what
+  // happens; each must outlive every session and listener.
   TFileSystem* FileSystem = &NoFileSystem();
+  TAccounts* Accounts = &NoAccounts();
+  TServerEvents* Events = &NoServerEvents();
   uint16_t DefaultPort = 21;
   std::vector<TBinding> Bindings;  // after activation: the ports actually bound
   int ListenQueue = 15;  // of the control listeners and of PASV listeners
@@ -155,8 +111,6 @@ class TFTPServer : public TFTPServerEvents {
   // How long the answer to a wrong access password waits, in milliseconds:
   // guessing costs time, while the other sessions go on.
   int FailedLoginDelay = 1000;
-  // Optional account store; when set it decides named logins.
-  std::function<bool(const std::string& user, const std::string& password)> UserAccounts;
 
   void SetEmulateSystem(TFTPSystems system);
   TFTPSystems EmulateSystem() const { return emulate_system_; }

@@ -115,7 +115,6 @@ void TFTPServerThread::Run() {
   connection_->SetWriteStallTimeout(server_.DataStallTimeout);
   try {
     connection_->WriteReply(server_.Greeting);
-    if (server_.OnConnect) server_.OnConnect(*this);
     CommandLoop();
   } catch (const std::exception& e) {
     RaiseException(e);
@@ -154,14 +153,8 @@ void TFTPServerThread::CommandLoop() {
 }
 
 void TFTPServerThread::Serve(const std::string& line) {
-  if (server_.OnBeforeCommandHandler) server_.OnBeforeCommandHandler(server_, line, *this);
-  try {
-    Dispatch(WithoutTelnetCommands(line));
-  } catch (...) {
-    if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
-    throw;
-  }
-  if (server_.OnAfterCommandHandler) server_.OnAfterCommandHandler(server_, *this);
+  server_.Events->CommandLine(*this, line);
+  Dispatch(WithoutTelnetCommands(line));
 }
 
 void TFTPServerThread::SayBeforeClosing(const TRFCReply& reply) {
@@ -181,9 +174,7 @@ void TFTPServerThread::Dispatch(const std::string& line) {
       }
     }
   }
-  if (server_.OnNoCommandHandler)
-    server_.OnNoCommandHandler(server_, line, *this);
-  else if (server_.ReplyUnknownCommand.Exists())
+  if (server_.ReplyUnknownCommand.Exists())
     connection_->WriteReply(server_.ReplyUnknownCommand);
   else
     throw std::runtime_error(text::kNoCommandHandler);
@@ -217,9 +208,8 @@ void TFTPServerThread::Execute(const TCommandHandler& handler, const std::string
 }
 
 void TFTPServerThread::RaiseException(const std::exception& e) {
-  if (!server_.OnException) return;
   try {
-    server_.OnException(*this, e);
+    server_.Events->SessionError(*this, e);
   } catch (const std::exception&) {
     // A failing error handler must not take the session thread down.
   }
@@ -227,7 +217,7 @@ void TFTPServerThread::RaiseException(const std::exception& e) {
 
 void TFTPServerThread::End() {
   try {
-    if (server_.OnDisconnect) server_.OnDisconnect(*this);
+    server_.Events->Disconnected(*this);
   } catch (const std::exception& e) {
     RaiseException(e);
   }

@@ -49,8 +49,6 @@ class TFTPServerThread {
   int64_t AllocationSize = 0;
   std::string RenameSource;
   std::unique_ptr<TDataChannelThread> DataChannel;
-  // True while STOU raises OnStoreFile: the file must be created new.
-  bool CreateExclusive = false;
   // TLS: the context that AUTH TLS used, whether PBSZ came, and PROT P.
   std::shared_ptr<const TlsContext> TlsContextInUse;
   bool ProtectionBufferSet = false;

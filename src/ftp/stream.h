@@ -1,5 +1,5 @@
 #pragma once
-// The seekable byte stream that the file events hand to the engine. The
+// The seekable byte stream that the file system hands to the engine. The
 // engine owns it from then on and destroys it when the transfer ends.
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,11 @@
-// Downloads, uploads and listings: each asks its event for a payload and
-// hands it to the session's data channel.
+// Downloads, uploads and listings: each asks the file system for a payload
+// and hands it to the session's data channel.
 #include <chrono>
 #include <random>
 #include <string_view>
 #include <utility>
 
 #include "ftp/commands.h"
-#include "ftp/errors.h"
 #include "ftp/list_items.h"
 #include "ftp/machine_facts.h"
 #include "ftp/path.h"
@@ -23,10 +22,8 @@ using TDirection = TDataChannelThread::TDirection;
 
 constexpr unsigned kUniqueNames = 192;  // "Tmp0" to "Tmp191"
 
-void LocalError(TCommand& cmd) { cmd.Reply.SetReply(kActionNotTaken, text::kLocalError); }
-
-// Checked before the event is raised, so that an upload without a data
-// channel never truncates the file it names.
+// Checked before the file system is asked, so that an upload without a data
+// channel never creates or truncates the file it names.
 bool HasChannel(TCommand& cmd) {
   const auto& channel = cmd.Session().DataChannel;
   if (channel && !channel->Finished()) return true;
@@ -55,42 +52,29 @@ std::string ResolvedParam(TCommand& cmd, const std::string& arg) {
   return ResolveFtpPath(cmd.Session().WorkingDir, arg, '/');
 }
 
-// Raises OnStoreFile; for STOU tries the names from a random one on until
-// one can be created new.
-std::unique_ptr<TStream> OpenUpload(TCommand& cmd, bool append, bool unique) {
+// For STOU tries the names from a random one on until one can be created new.
+TResult<std::unique_ptr<TStream>> OpenUpload(TCommand& cmd, bool append, bool unique) {
   TFTPServerThread& s = cmd.Session();
-  std::unique_ptr<TStream> stream;
-  if (!unique) {
-    s.Server().OnStoreFile(s, ResolvedParam(cmd, cmd.UnparsedParams), append, stream);
-    return stream;
-  }
+  TFileSystem& files = *s.Server().FileSystem;
+  if (!unique)
+    return files.StoreFile(s, ResolvedParam(cmd, cmd.UnparsedParams),
+                           append ? TUploadMode::Append : TUploadMode::Replace);
   using namespace std::chrono;
   std::minstd_rand draw(static_cast<unsigned>(
       duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 86400000));
   const unsigned first = draw() % kUniqueNames;
-  s.CreateExclusive = true;
   for (unsigned i = 0; i < kUniqueNames; ++i) {
-    try {
-      const std::string name = "Tmp" + std::to_string((first + i) % kUniqueNames);
-      s.Server().OnStoreFile(s, ResolvedParam(cmd, name), false, stream);
-      break;
-    } catch (const NameClash&) {
-      // that name exists: draw another
-    } catch (...) {
-      s.CreateExclusive = false;
-      throw;
-    }
+    const std::string name = "Tmp" + std::to_string((first + i) % kUniqueNames);
+    TResult<std::unique_ptr<TStream>> opened = files.StoreFile(s, ResolvedParam(cmd, name), TUploadMode::CreateNew);
+    if (opened.Ok() || !opened.Failure().nameTaken) return opened;
   }
-  s.CreateExclusive = false;
-  return stream;
+  return TFailure{text::kLocalError};  // every name is taken
 }
 
 void Upload(TCommand& cmd, bool append, bool unique) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnStoreFile) return EventNotSet(cmd, cmd.CommandHandler->Command);
-  if (!HasChannel(cmd)) return;
-  std::unique_ptr<TStream> stream = OpenUpload(cmd, append, unique);
-  if (!stream) return LocalError(cmd);
+  if (!RequireFiles(cmd, cmd.CommandHandler->Command) || !HasChannel(cmd)) return;
+  std::unique_ptr<TStream> stream = OpenUpload(cmd, append, unique).Take();
   const int64_t existing = stream->Size();
   const bool keep = append || s.RestartOffset > 0;  // STOR after REST resumes
   const int64_t allocate = append ? 0 : s.AllocationSize;  // ALLO never cuts or pads what APPE extends
@@ -141,35 +125,26 @@ ListingRequest Request(TCommand& cmd, bool long_lines) {
 }
 
 // Appends the listing to text, each line ending in CR LF: long lines, or
-// bare names. An error of the event reaches the caller before anything is
+// bare names. A failure of the file system reaches the caller before anything is
 // sent.
 void BuildListing(TFTPServerThread& s, const ListingRequest& request, std::string& text) {
   TFTPServer& server = s.Server();
-  if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
-  TFTPListItems items;
+  TFTPListItems items = server.FileSystem->ListDirectory(s, request.path, {false, request.show_hidden}).Take();
   items.ListStyle = server.ListStyleFor();
-  items.ShowHidden = request.show_hidden;
-  server.OnListDirectory(s, request.path, items);
-  CustomListFormat custom;
-  if (server.OnGetCustomListFormat)
-    custom = [&server](const TFTPListItem& item, std::string& text) { server.OnGetCustomListFormat(server, item, text); };
   const TCalendarDay today = LocalToday();
   ReserveLines(text, items.Count());
   for (std::size_t i = 0; i < items.Count(); ++i)
-    AppendLine(text, request.long_lines ? ListLine(items[i], items.ListStyle, today, custom)
+    AppendLine(text, request.long_lines ? ListLine(items[i], items.ListStyle, today)
                                         : request.name_prefix + items[i].EntryName);
 }
 
-// The folder an MLSD names, with the facts of each entry.
+// The folder an MLSD names, with the facts of each entry; machine listings
+// show hidden entries too, as the programs that read them mirror every entry.
 std::string MachineListing(TCommand& cmd, const std::string& path) {
-  TFTPServer& server = cmd.Session().Server();
-  if (!server.OnListDirectory) throw std::runtime_error("No OnListDirectory event found!");
-  TFTPListItems items;
-  items.FolderOnly = true;
-  items.ShowHidden = true;  // machine listings are read by programs that mirror every entry
-  server.OnListDirectory(cmd.Session(), path, items);
+  TFTPServerThread& s = cmd.Session();
+  const TFTPListItems items = s.Server().FileSystem->ListDirectory(s, path, {true, true}).Take();
   std::string text;
-  const unsigned facts = cmd.Session().MachineFacts;
+  const unsigned facts = s.MachineFacts;
   ReserveLines(text, items.Count());
   for (std::size_t i = 0; i < items.Count(); ++i) AppendLine(text, FactsOf(items[i], facts) + items[i].EntryName);
   return text;
@@ -186,11 +161,9 @@ void Listing(TCommand& cmd, bool long_lines) {
 
 void CommandRETR(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnRetrieveFile) return EventNotSet(cmd, cmd.CommandHandler->Command);
-  if (!HasChannel(cmd)) return;
-  std::unique_ptr<TStream> stream;
-  s.Server().OnRetrieveFile(s, ResolvedParam(cmd, cmd.UnparsedParams), stream);
-  if (!stream) return LocalError(cmd);
+  if (!RequireFiles(cmd, cmd.CommandHandler->Command) || !HasChannel(cmd)) return;
+  std::unique_ptr<TStream> stream =
+      s.Server().FileSystem->RetrieveFile(s, ResolvedParam(cmd, cmd.UnparsedParams)).Take();
   const int64_t offset = std::exchange(s.RestartOffset, 0);
   if (offset > stream->Size()) return cmd.Reply.SetReply(kRestartBeyondEnd, text::kRestartBeyondEnd);
   stream->SetPosition(offset);
@@ -206,14 +179,11 @@ void CommandNLST(TCommand& cmd) { Listing(cmd, false); }
 // RFC 3659: the argument names a folder; a file is a wrong argument.
 void CommandMLSD(TCommand& cmd) {
   TFTPServerThread& s = cmd.Session();
-  if (!s.Server().OnGetFileFacts) return EventNotSet(cmd, "MLSD");
-  if (!HasChannel(cmd)) return;
+  if (!RequireMachineFacts(cmd, "MLSD") || !HasChannel(cmd)) return;
   const std::string path = ResolvedParam(cmd, cmd.UnparsedParams);
-  TFTPListItem folder;
-  bool found = false;
-  s.Server().OnGetFileFacts(s, path, folder, found);
-  if (!found) return cmd.Reply.SetReply(kActionNotTaken, Fill(text::kNoSuchEntry, path));
-  if (folder.EntryKind != EntryKind::Directory)
+  const std::optional<TFTPListItem> folder = s.Server().FileSystem->FileFacts(s, path).Take();
+  if (!folder) return cmd.Reply.SetReply(kActionNotTaken, Fill(text::kNoSuchEntry, path));
+  if (folder->EntryKind != EntryKind::Directory)
     return cmd.Reply.SetReply(kSyntaxErrorInParameters, Fill(text::kNotAFolder, path));
   StartTransfer(cmd, TDirection::Send, kFileStatusOkOpening, MachineListing(cmd, path));
 }

@@ -20,6 +20,7 @@
   X(Main, msgCannotListen, "The FTP server could not listen on port")                  \
   X(Main, msgPortInUse, "the port is already in use by another program (address already in use).")\
   X(Main, msgPortPrivileged, "ports below 1024 need root or the CAP_NET_BIND_SERVICE capability (permission denied).")\
+  X(Main, msgCannotAccept, "The FTP server could not take a new client; it goes on trying")\
   X(Main, msgNoOpener, "No program is installed to open this file:")\
   X(Main, msgShareNameTaken, "Another share already has this name.")\
   X(Main, msgTipStopped, "The FTP server is stopped.")\

@@ -8,7 +8,7 @@ namespace web {
 
 bool AccessGate::AddressAllowed(const std::string& address) {
   if (!server_.Access || server_.Access->AddressAllowed(address)) return true;
-  if (server_.OnAddressRefused) server_.OnAddressRefused(address);
+  server_.Events->AddressRefused(address);
   return false;
 }
 
@@ -20,7 +20,7 @@ bool AccessGate::Banned(const std::string& address) {
 void AccessGate::Failed(const std::string& address) {
   // Only this connection's thread waits, as an FTP session's does.
   std::this_thread::sleep_for(std::chrono::milliseconds(server_.FailedLoginDelay));
-  if (server_.LoginGuard.Failed(address) && server_.OnAddressBanned) server_.OnAddressBanned(address);
+  if (server_.LoginGuard.Failed(address)) server_.Events->AddressBanned(address);
 }
 
 bool AccessGate::PasswordGiven(MHD_Connection* connection, const std::string& address) {

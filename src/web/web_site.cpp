@@ -213,7 +213,7 @@ MHD_Result WebSite::Folder(MHD_Connection* connection, const std::string& path, 
                            const std::string& notice, unsigned status) {
   ftp::TFTPListItems listing;
   try {
-    files_.ListDirectory(path, listing);
+    listing = files_.Listing(path);
   } catch (const std::runtime_error&) {
     return Refused(connection, MHD_HTTP_FORBIDDEN);
   }

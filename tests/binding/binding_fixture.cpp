@@ -20,10 +20,8 @@ BindingTest::BindingTest() {
   config.Set(c);  // everything off
   handlers.Attach(server);
   // The fixture's own event recording stays on top of the handlers.
-  server.OnDisconnect = [this](ftp::TFTPServerThread& t) {
-    handlers.FTPServerDisconnect(t);
-    events.Add("disconnect");
-  };
+  recorded.next = &handlers;
+  server.Events = &recorded;
 }
 
 BindingTest::~BindingTest() {

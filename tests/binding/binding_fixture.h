@@ -19,6 +19,7 @@ class RecordingEvents : public binding::Events {
   void SharesChanged() override { Add("shares"); }
   void LogLineWritten() override { Add("log line"); }
   void AddressBanned(const std::string& address) override { Add("banned:" + address); }
+  void ListenFailed(const std::string& reason) override { Add("listen failed:" + reason); }
   std::vector<std::string> Calls() const;
 
  private:

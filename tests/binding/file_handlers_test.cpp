@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <set>
@@ -16,6 +18,7 @@
 #include <filesystem>
 
 #include "binding/binding_fixture.h"
+#include "ftp/errors.h"
 #include "ftp/list_items.h"
 #include "ftp/session.h"
 #include "texts/texts.h"
@@ -306,16 +309,14 @@ TEST_F(Listings, AFolderThatCannotBeReadAnswers550) {
   fs::permissions(data / "docs/locked", fs::perms::none);
   // The listing runs with the rights of an ordinary user, also when the
   // tests run as root: only the session thread's file-system identity changes.
-  server.OnListDirectory = [this](ftp::TFTPServerThread& s, const std::string& path, ftp::TFTPListItems& items) {
+  files.fallback = &handlers;
+  files.listDirectory = [this](ftp::TFTPServerThread& s, const std::string& path, ftp::TListingScope scope) {
     const int previous = ::setfsuid(65534);
-    try {
-      handlers.FTPServerListDirectory(s, path, items);
-    } catch (...) {
-      ::setfsuid(previous);
-      throw;
-    }
+    ftp::TResult<ftp::TFTPListItems> listing = handlers.ListDirectory(s, path, scope);
     ::setfsuid(previous);
+    return listing;
   };
+  server.FileSystem = &files;
   FtpClient c;
   OpenLoggedIn(c);
   for (const char* line : {"LIST /docs/locked", "NLST /docs/locked/*"}) {
@@ -515,6 +516,15 @@ TEST_F(Watching, LoginEventNamesTheUserAsSent) {
   c.Command("CWD /docs");
   auto calls = told.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "login:bob@127.0.0.1"), calls.end())
+      << ::testing::PrintToString(calls);
+}
+
+// A listener out of descriptors fails again every tenth of a second; the
+// program hears of it once, with the system's reason.
+TEST_F(Watching, ListenFailuresReachTheProgramOnce) {
+  for (int i = 0; i < 3; ++i) handlers.ListenFailed(ftp::NetError("accept: Too many open files", EMFILE));
+  const auto calls = told.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "listen failed:accept: Too many open files"), 1)
       << ::testing::PrintToString(calls);
 }
 

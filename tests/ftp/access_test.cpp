@@ -27,10 +27,11 @@ class Access : public ServerTest {
     server.Access = access;
     server.FailedLoginDelay = 0;
     server.LoginGuard.MaxFailures = 3;
-    server.OnAddressBanned = [this](const std::string& a) { events.Add("banned:" + a); };
-    server.OnAddressRefused = [this](const std::string& a) { events.Add("refused:" + a); };
-    server.OnAfterUserLogin = [this](ftp::TFTPServerThread& s) {
+    // Whether a session that logs in may change files.
+    accounts.logIn = [this, accept = accounts.logIn](ftp::TFTPServerThread& s, const std::string& user,
+                                                     const std::string& password) {
       events.Add(std::string("may change:") + (s.MayChangeFiles() ? "yes" : "no"));
+      return accept(s, user, password);
     };
   }
   // A new session from `from` that sends USER user and PASS password.

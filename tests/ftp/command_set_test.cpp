@@ -93,9 +93,12 @@ TEST_F(CommandSet, ListingsTakeOptionsApartFromThePath) {
 }
 
 TEST_F(CommandSet, ListingErrorsAnswer550AndNamesStayOnOneLine) {
-  server.OnListDirectory = [](ftp::TFTPServerThread&, const std::string& path, ftp::TFTPListItems& items) {
-    if (path == "/locked") throw std::runtime_error("Permission denied.");
+  files.listDirectory = [](ftp::TFTPServerThread&, const std::string& path,
+                           ftp::TListingScope) -> ftp::TResult<ftp::TFTPListItems> {
+    if (path == "/locked") return ftp::TFailure{"Permission denied."};
+    ftp::TFTPListItems items;
     items.Add().EntryName = "two\nlines\r.txt";
+    return items;
   };
   FtpClient c;
   OpenLoggedIn(c);
@@ -144,11 +147,14 @@ TEST_F(CommandSet, FileCommandsGetResolvedPaths) {
     return record("rename:" + from + ">" + to);
   };
   files.makeDirectory = [&](const std::string& d) { return record("mkd:" + d); };
-  server.OnRetrieveFile = [&](ftp::TFTPServerThread&, const std::string& name, std::unique_ptr<ftp::TStream>&) {
+  const ftp::TFailure no_stream{"Requested action aborted: local error in processing."};
+  files.retrieveFile = [&](const std::string& name) {
     seen.push_back("retr:" + name);
+    return no_stream;
   };
-  server.OnStoreFile = [&](ftp::TFTPServerThread&, const std::string& name, bool, std::unique_ptr<ftp::TStream>&) {
+  files.storeFile = [&](const std::string& name, ftp::TUploadMode) {
     seen.push_back("stor:" + name);
+    return no_stream;
   };
   FtpClient c;
   OpenLoggedIn(c);
@@ -158,7 +164,7 @@ TEST_F(CommandSet, FileCommandsGetResolvedPaths) {
     EXPECT_EQ(c.Command(line).code, line[0] == 'D' ? 250 : 257) << line;
   for (const char* line : {"RETR ..foo", "STOR ..precious", "STOR report-la"}) {
     c.Passive();
-    EXPECT_EQ(c.Command(line).code, 550) << line;  // the events hand back no stream
+    EXPECT_EQ(c.Command(line).code, 550) << line;  // the file system hands back no stream
   }
   EXPECT_EQ(c.Command("RNFR a").raw, "350 Requested file action pending further information.\r\n");
   EXPECT_EQ(c.Command("RNTO ../b").raw, "250 Requested file action okay, completed.\r\n");

@@ -174,8 +174,6 @@ TEST_F(ControlConnection, ActionErrorsMapToReplyCodeOrEndTheSession) {
   fatal.ReplyExceptionCode = 0;
   server.CommandHandlers.push_back(mapped);
   server.CommandHandlers.push_back(fatal);
-  int after = 0;
-  server.OnAfterCommandHandler = [&](ftp::TFTPServer&, ftp::TFTPServerThread&) { ++after; };
 
   FtpClient c;
   Open(c);
@@ -185,7 +183,6 @@ TEST_F(ControlConnection, ActionErrorsMapToReplyCodeOrEndTheSession) {
   EXPECT_TRUE(c.ClosedBy());  // no reply: just the end of the session
   ASSERT_TRUE(events.WaitFor("disconnect"));
   EXPECT_EQ(events.Count("exception:Cannot open file /x"), 1u);
-  EXPECT_EQ(after, 3);  // also after the failed dispatch
 }
 
 TEST_F(ControlConnection, ResponseLinesAreDotStuffed) {

@@ -174,8 +174,8 @@ class FullDevice : public ftp::TFileStream {
 };
 
 TEST_F(DataChannel, FullDiskAnswers452) {
-  server.OnStoreFile = [](ftp::TFTPServerThread&, const std::string&, bool, std::unique_ptr<ftp::TStream>& s) {
-    s = std::make_unique<FullDevice>();
+  files.storeFile = [](const std::string&, ftp::TUploadMode) -> ftp::TResult<ScriptedFiles::Stream> {
+    return std::make_unique<FullDevice>();
   };
   FtpClient c;
   OpenLoggedIn(c);

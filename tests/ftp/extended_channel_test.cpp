@@ -27,12 +27,32 @@ int ListenOn(const std::string& host, uint16_t& port) {
   return platform::UniqueFd(dup(s.Fd())).Release();
 }
 
+// Records the address each command line comes from.
+class PeerEvents : public ftp::TServerEvents {
+ public:
+  explicit PeerEvents(EventLog& log) : log_(log) {}
+  void CommandLine(ftp::TFTPServerThread& s, const std::string&) override {
+    log_.Add("peer:" + s.Connection().Peer().address);
+  }
+
+ private:
+  EventLog& log_;
+};
+
 class ExtendedChannel : public FileServerTest {
  protected:
   ExtendedChannel() {
     server.Bindings = {{"", 0}};  // as the program listens: every address, both families
-    server.OnConnect = [this](ftp::TFTPServerThread& s) { events.Add("peer:" + s.Connection().Peer().address); };
+    recorded.next = &peers;
   }
+  // Sessions tell `peers` until they end, so the server stops first.
+  ~ExtendedChannel() override {
+    try {
+      server.SetActive(false);
+    } catch (const std::exception&) {
+    }
+  }
+  PeerEvents peers{events};
   void OpenFrom(FtpClient& c, const char* host) {
     if (!server.Active()) server.SetActive(true);
     c.Connect(Port(), host);

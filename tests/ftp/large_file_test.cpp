@@ -46,8 +46,8 @@ TEST_F(LargeFile, SizeAndTransfersAcrossFourGiB) {
   // Upload across it.
   EXPECT_EQ(c.Command("REST " + std::to_string(k4G - 2)).code, 350);
   root.WriteSparse("up.bin", k4G - 2);
-  server.OnStoreFile = [this](ftp::TFTPServerThread&, const std::string& name, bool, std::unique_ptr<ftp::TStream>& s) {
-    s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(::open(Local(name).c_str(), O_WRONLY | O_CLOEXEC)), Local(name));
+  files.storeFile = [this](const std::string& name, ftp::TUploadMode) -> ftp::TResult<ScriptedFiles::Stream> {
+    return std::make_unique<ftp::TFileStream>(platform::UniqueFd(::open(Local(name).c_str(), O_WRONLY | O_CLOEXEC)), Local(name));
   };
   fd = c.Passive();
   EXPECT_EQ(c.Command("STOR up.bin").code, 150);

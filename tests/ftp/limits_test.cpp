@@ -163,8 +163,6 @@ TEST_F(Limits, ListenerBacksOffWhenOutOfDescriptors) {
   // The sanitizers' own checks open descriptors and fail under the low limit.
   GTEST_SKIP() << "needs a build without AddressSanitizer/UBSan";
 #endif
-  std::atomic<int> failed_accepts{0};
-  server.OnListenException = [&](const std::exception&) { ++failed_accepts; };
   server.SetActive(true);
   std::vector<int> clients;
   for (int i = 0; i < 5; ++i) clients.push_back(::socket(AF_INET, SOCK_STREAM, 0));
@@ -182,8 +180,8 @@ TEST_F(Limits, ListenerBacksOffWhenOutOfDescriptors) {
   for (int fd : clients) ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
   ::usleep(1000 * 1000);
   ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_GT(failed_accepts.load(), 0);
-  EXPECT_LT(failed_accepts.load(), 50);
+  EXPECT_GT(events.Count("listen failed"), 0u);
+  EXPECT_LT(events.Count("listen failed"), 50u);
   // Once descriptors are free again, the queued clients are greeted.
   for (int fd : clients) {
     char greeting[5] = {};

@@ -147,21 +147,10 @@ TEST(ListLine, DosLines) {
   }
 }
 
-TEST(ListLine, RawAndCustom) {
+TEST(ListLine, Raw) {
   TFTPListItem item = Notes(0);
   item.RawLine = "anything at all";
   EXPECT_EQ(ftp::ListLine(item, ListStyle::Raw, k10Mar2004), "anything at all");
-
-  int calls = 0;
-  auto custom = [&](const TFTPListItem& seen, std::string& text) {
-    ++calls;
-    EXPECT_EQ(&seen, &item);
-    EXPECT_EQ(text, "");
-    text = "custom " + seen.EntryName;
-  };
-  EXPECT_EQ(ftp::ListLine(item, ListStyle::Custom, k10Mar2004, custom), "custom notes.txt");
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(ftp::ListLine(item, ListStyle::Custom, k10Mar2004), "");
 }
 
 TEST(ListDates, LocalFileTimesMatchTheirCalendarValue) {

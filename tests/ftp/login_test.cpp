@@ -17,12 +17,11 @@ TEST_F(Login, PassBeforeUser) {
 TEST_F(Login, AnyNameAndPasswordTakesTheNamedPath) {
   AcceptAllLogins();
   std::string seen_user, seen_password;
-  server.OnUserLogin = [&](ftp::TFTPServerThread& s, const std::string& u, const std::string& p, bool& ok) {
-    EXPECT_FALSE(ok);
+  accounts.logIn = [&](ftp::TFTPServerThread& s, const std::string& u, const std::string& p) {
     seen_user = u;
     seen_password = p;
-    ok = true;
     s.WorkingDir = "/";
+    return true;
   };
   FtpClient c;
   Open(c);
@@ -45,9 +44,9 @@ TEST_F(Login, AnonymousPathWhenAllowed) {
 
 TEST_F(Login, RefusedNamedLoginMayRetryWithoutUser) {
   int calls = 0;
-  server.OnUserLogin = [&](ftp::TFTPServerThread&, const std::string&, const std::string& p, bool& ok) {
+  accounts.logIn = [&](ftp::TFTPServerThread&, const std::string&, const std::string& p) {
     ++calls;
-    ok = p == "right";
+    return p == "right";
   };
   FtpClient c;
   Open(c);
@@ -57,7 +56,7 @@ TEST_F(Login, RefusedNamedLoginMayRetryWithoutUser) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(Login, NoLoginEventRefuses) {
+TEST_F(Login, NoAccountsRefuse) {
   FtpClient c;
   Open(c);
   EXPECT_EQ(c.Command("USER bob").code, 331);
@@ -70,9 +69,10 @@ TEST_F(Login, UserWithoutNameNeedsAccount) {
   EXPECT_EQ(c.Command("USER").raw, "332 Need account for login.\r\n");
 }
 
-TEST_F(Login, AccountStoreDecidesInsteadOfEvent) {
-  server.UserAccounts = [](const std::string& u, const std::string& p) { return u == "bob" && p == "pw"; };
-  server.OnUserLogin = [](ftp::TFTPServerThread&, const std::string&, const std::string&, bool& ok) { ok = true; };
+TEST_F(Login, AccountsDecideByNameAndPassword) {
+  accounts.logIn = [](ftp::TFTPServerThread&, const std::string& u, const std::string& p) {
+    return u == "bob" && p == "pw";
+  };
   FtpClient c;
   Open(c);
   c.Command("USER bob");
@@ -87,7 +87,10 @@ TEST_F(Login, GatedCommandsAnswer530AndRaiseNothing) {
     raised = true;
     return path;
   };
-  server.OnListDirectory = [&](ftp::TFTPServerThread&, const std::string&, ftp::TFTPListItems&) { raised = true; };
+  files.listDirectory = [&](ftp::TFTPServerThread&, const std::string&, ftp::TListingScope) {
+    raised = true;
+    return ftp::TResult<ftp::TFTPListItems>(ftp::TFTPListItems{});
+  };
   FtpClient c;
   Open(c);
   for (const char* line : {"PWD", "LIST", "CWD /x", "PASV", "REIN", "SYST", "SIZE x"})
@@ -107,11 +110,11 @@ TEST_F(Login, ReinitializeNeedsLoginAgain) {
 }
 
 TEST_F(Login, UserWhileLoggedInKeepsLogin) {
-  AcceptAllLogins();
   int after = 0;
-  server.OnAfterUserLogin = [&](ftp::TFTPServerThread& s) {
-    EXPECT_TRUE(s.LoggedIn);
+  accounts.logIn = [&](ftp::TFTPServerThread& s, const std::string&, const std::string&) {
+    s.WorkingDir = "/";
     ++after;
+    return true;
   };
   FtpClient c;
   Open(c);
@@ -122,7 +125,7 @@ TEST_F(Login, UserWhileLoggedInKeepsLogin) {
 }
 
 TEST_F(Login, LoginErrorEndsTheSession) {
-  server.OnUserLogin = [](ftp::TFTPServerThread&, const std::string&, const std::string&, bool&) {
+  accounts.logIn = [](ftp::TFTPServerThread&, const std::string&, const std::string&) -> bool {
     throw std::runtime_error("store unavailable");
   };
   FtpClient c;

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "ftp/errors.h"
 #include "ftp/list_items.h"
 #include "ftp/session.h"
 #include "ftp/stream.h"
@@ -21,21 +20,22 @@ FileServerTest::FileServerTest() {
     if (!fs::is_directory(Local(dir))) return ftp::TFailure{"No such directory " + dir};
     return dir;
   };
-  server.OnRetrieveFile = [this](ftp::TFTPServerThread&, const std::string& name, std::unique_ptr<ftp::TStream>& s) {
+  files.retrieveFile = [this](const std::string& name) -> ftp::TResult<ScriptedFiles::Stream> {
     int fd = ::open(Local(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(fd), Local(name));
+    if (fd < 0) return ftp::TFailure{"Requested action aborted: local error in processing."};
+    return std::make_unique<ftp::TFileStream>(platform::UniqueFd(fd), Local(name));
   };
   // Never emptied here: the engine does that once the data connection is open.
-  server.OnStoreFile = [this](ftp::TFTPServerThread& t, const std::string& name, bool,
-                              std::unique_ptr<ftp::TStream>& s) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (t.CreateExclusive ? O_EXCL : 0);
-    int fd = ::open(Local(name).c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST) throw ftp::NameClash("exists");
-    if (fd < 0) throw std::runtime_error("Cannot create file " + Local(name));
-    s = std::make_unique<ftp::TFileStream>(platform::UniqueFd(fd), Local(name));
+  files.storeFile = [this](const std::string& name, ftp::TUploadMode mode) -> ftp::TResult<ScriptedFiles::Stream> {
+    const bool create_new = mode == ftp::TUploadMode::CreateNew;
+    int fd = ::open(Local(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (create_new ? O_EXCL : 0), 0644);
+    if (fd < 0 && errno == EEXIST) return ftp::TFailure{"exists", true};
+    if (fd < 0) return ftp::TFailure{"Cannot create file " + Local(name)};
+    return std::make_unique<ftp::TFileStream>(platform::UniqueFd(fd), Local(name));
   };
-  server.OnListDirectory = [this](ftp::TFTPServerThread&, const std::string& path, ftp::TFTPListItems& items) {
+  files.listDirectory = [this](ftp::TFTPServerThread&, const std::string& path, ftp::TListingScope) {
     events.Add("list:" + path);
+    ftp::TFTPListItems items;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(Local(path), ec)) {
       auto& item = items.Add();
@@ -43,6 +43,7 @@ FileServerTest::FileServerTest() {
       item.EntryKind = entry.is_directory() ? ftp::EntryKind::Directory : ftp::EntryKind::File;
       item.ByteSize = entry.is_directory() ? 0 : static_cast<int64_t>(entry.file_size());
     }
+    return ftp::TResult<ftp::TFTPListItems>(std::move(items));
   };
   files.fileSize = [this](const std::string& name) -> ftp::TResult<int64_t> {
     struct stat st {};

@@ -31,25 +31,50 @@ bool EventLog::WaitFor(const std::string& event, std::size_t count, int timeout_
   return true;
 }
 
+void RecordedEvents::CommandLine(ftp::TFTPServerThread& s, const std::string& line) {
+  log_.Add("before:" + line);
+  next->CommandLine(s, line);
+}
+
+void RecordedEvents::SessionError(ftp::TFTPServerThread& s, const std::exception& e) {
+  log_.Add(std::string("exception:") + e.what());
+  next->SessionError(s, e);
+}
+
+void RecordedEvents::Disconnected(ftp::TFTPServerThread& s) {
+  next->Disconnected(s);  // first, as the program's table is emptied before anyone waits for it
+  log_.Add("disconnect");
+}
+
+void RecordedEvents::AddressRefused(const std::string& address) {
+  log_.Add("refused:" + address);
+  next->AddressRefused(address);
+}
+
+void RecordedEvents::AddressBanned(const std::string& address) {
+  log_.Add("banned:" + address);
+  next->AddressBanned(address);
+}
+
+void RecordedEvents::ListenFailed(const std::exception& e) {
+  log_.Add("listen failed");
+  next->ListenFailed(e);
+}
+
 ServerTest::ServerTest() {
   ftp::ConfigureServer(server);
   server.Bindings = {{"127.0.0.1", 0}};
-  server.OnBeforeCommandHandler = [this](ftp::TFTPServer&, const std::string& line, ftp::TFTPServerThread&) {
-    events.Add("before:" + line);
-  };
-  server.OnException = [this](ftp::TFTPServerThread&, const std::exception& e) {
-    events.Add(std::string("exception:") + e.what());
-  };
-  server.OnDisconnect = [this](ftp::TFTPServerThread&) { events.Add("disconnect"); };
+  server.Events = &recorded;
+  server.Accounts = &accounts;
 }
 
 void ServerTest::SetUp() {}
 
 void ServerTest::AcceptAllLogins() {
-  server.OnUserLogin = [](ftp::TFTPServerThread& s, const std::string&, const std::string&, bool& ok) {
-    ok = true;
+  accounts.logIn = [](ftp::TFTPServerThread& s, const std::string&, const std::string&) {
     s.LoginUser = "anonymous";
     if (s.WorkingDir.empty()) s.WorkingDir = "/";
+    return true;
   };
 }
 

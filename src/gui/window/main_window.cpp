@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "app/connect_addresses.h"
+#include "app/listen_error.h"
 #include "app/startup.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/art/tray_images.h"
@@ -430,6 +431,9 @@ void TfFTPServerMain::AddressBanned(const std::string& address) {
       this, [this, address] { tray_.ShowBalloon(5000, texts::Text(texts::TextKey::msgAddressBanned) + ":\n" + address); },
       Qt::QueuedConnection);
 }
+
+// The tray posts the balloon to the window thread itself.
+void TfFTPServerMain::ListenFailed(const std::string& reason) { tray_.ShowBalloon(5000, app::AcceptErrorText(reason)); }
 
 void TfFTPServerMain::LogLineWritten() {
   QMetaObject::invokeMethod(this, [this] { tsOptions->EnableLogButtons(true); }, Qt::QueuedConnection);

@@ -92,6 +92,7 @@ class TfFTPServerMain : public QDialog, public binding::Events {
   void SharesChanged() override;
   void LogLineWritten() override;
   void AddressBanned(const std::string& address) override;
+  void ListenFailed(const std::string& reason) override;
 
   PageList* const lvConfigMenu;
   QStackedWidget* const pcConfigMenu;
