@@ -143,7 +143,7 @@ TEST_F(Limits, AStopWaitsForManySessionsByTheClockNotByWakeUps) {
 
 // The descriptors a process may have bound the sessions it holds: an idle
 // one costs its control connection and nothing more.
-TEST_F(Limits, AnIdleSessionHoldsOneDescriptor) {
+TEST_F(Limits, AnIdleSessionHoldsOneOpenFile) {
   const auto open_descriptors = [] {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
   };
