@@ -46,12 +46,6 @@ struct SocketAddress {
   sockaddr* get() { return reinterpret_cast<sockaddr*>(&storage); }
 };
 
-int Family(int fd) {
-  int family = AF_INET;
-  socklen_t length = sizeof family;
-  if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &length) != 0) ThrowNetError("getsockopt", errno);
-  return family;
-}
 
 // address ("" for any) in the socket's family; IPv4 on an IPv6 socket is
 // written as an IPv4-mapped address.
@@ -149,7 +143,9 @@ Socket Socket::CreateTcp(const std::string& address) {
     int off = 0;  // serve IPv4 too, whatever the system's default is
     ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
   }
-  return Socket(fd);
+  Socket socket(fd);
+  socket.family_ = ipv4 ? AF_INET : AF_INET6;
+  return socket;
 }
 
 uint16_t Socket::Bind(const std::string& address, uint16_t port) {
@@ -157,7 +153,7 @@ uint16_t Socket::Bind(const std::string& address, uint16_t port) {
   // Lets a restarted server take its port back from connections in TIME_WAIT;
   // Linux still refuses a port another socket listens on.
   setsockopt(fd_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  SocketAddress sa = MakeAddress(Family(fd_.Get()), address, port);
+  SocketAddress sa = MakeAddress(FamilyOf(), address, port);
   if (::bind(fd_.Get(), sa.get(), sa.length) != 0) ThrowNetError("bind", errno);
   return port != 0 ? port : Local().port;  // only the system's choice needs asking
 }
@@ -182,17 +178,20 @@ bool Socket::Wait(short events, int timeout_ms) const {
 }
 
 Socket Socket::Accept() const {
-  for (;;) {
-    int fd = ::accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) return Socket(fd);
-    if (errno != EINTR) ThrowNetError("accept", errno);
-  }
+  Socket client = TryAccept();  // a blocking listener waits in there
+  if (!client.IsValid()) ThrowNetError("accept", EAGAIN);
+  return client;
 }
 
 Socket Socket::TryAccept() const {
   for (;;) {
-    int fd = ::accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) return Socket(fd);
+    SocketAddress sa;
+    int fd = ::accept4(fd_.Get(), sa.get(), &sa.length, SOCK_CLOEXEC);
+    if (fd >= 0) {
+      Socket client(fd);
+      client.peer_ = ToEndpoint(sa);  // as accept gave it: no getpeername later
+      return client;
+    }
     if (errno == EAGAIN || errno == EWOULDBLOCK) return Socket();
     if (errno != EINTR) ThrowNetError("accept", errno);
   }
@@ -201,10 +200,11 @@ Socket Socket::TryAccept() const {
 void Socket::SetNonBlocking() {
   const int flags = ::fcntl(fd_.Get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
+  non_blocking_ = true;
 }
 
 void Socket::BeginConnect(const std::string& host, uint16_t port) {
-  SocketAddress sa = MakeAddress(Family(fd_.Get()), host, port);
+  SocketAddress sa = MakeAddress(FamilyOf(), host, port);
   SetNonBlocking();
   // Interrupted, the connection goes on in the background, as when it is in progress.
   if (::connect(fd_.Get(), sa.get(), sa.length) != 0 && errno != EINPROGRESS && errno != EINTR)
@@ -218,6 +218,7 @@ void Socket::FinishConnect() {
   if (error != 0) ThrowNetError("connect", error);
   const int flags = ::fcntl(fd_.Get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
+  non_blocking_ = false;
 }
 
 std::optional<std::size_t> Socket::ReceiveSome(char* buffer, std::size_t size) const {
@@ -238,16 +239,12 @@ std::size_t Socket::SendSome(const char* data, std::size_t size) const {
   }
 }
 
-std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) const {
-  // A blocking sendfile may sit out the send time-out once for every piece
-  // it moves before it gives up, so it runs non-blocking and the wait for
-  // room is made here, once per call.
-  const int flags = ::fcntl(fd_.Get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK) != 0) ThrowNetError("fcntl", errno);
-  const struct Restore {
-    int fd, flags;
-    ~Restore() { ::fcntl(fd, F_SETFL, flags); }
-  } restore{fd_.Get(), flags};
+std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) {
+  // A blocking sendfile would wait inside the kernel for room, piece by
+  // piece; the socket stays non-blocking from the first call on (every other
+  // send and receive of a data connection asks not to wait anyway), and the
+  // wait for room is made here, once per call.
+  if (!non_blocking_) SetNonBlocking();
   for (;;) {
     off_t pos = static_cast<off_t>(*offset);
     ssize_t n = ::sendfile(fd_.Get(), file_fd, &pos, count);
@@ -263,13 +260,7 @@ std::size_t Socket::SendFile(int file_fd, int64_t* offset, std::size_t count) co
   }
 }
 
-void Socket::SetStallTimeout(int timeout_ms) {
-  stall_ms_ = timeout_ms;
-  const timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-  if (setsockopt(fd_.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
-      setsockopt(fd_.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
-    ThrowNetError("setsockopt", errno);
-}
+void Socket::SetStallTimeout(int timeout_ms) { stall_ms_ = timeout_ms; }
 
 std::size_t Socket::SpliceToFile(SplicePipe& pipe, int file_fd, int64_t* offset, std::size_t count) const {
   ssize_t in;
@@ -333,6 +324,14 @@ void Socket::Shutdown() const {
   if (fd_.Valid()) ::shutdown(fd_.Get(), SHUT_RDWR);
 }
 
+int Socket::FamilyOf() const {
+  if (family_ != 0) return family_;
+  int family = AF_INET;
+  socklen_t length = sizeof family;
+  if (::getsockopt(fd_.Get(), SOL_SOCKET, SO_DOMAIN, &family, &length) != 0) ThrowNetError("getsockopt", errno);
+  return family;
+}
+
 Endpoint Socket::Local() const {
   SocketAddress sa;
   if (::getsockname(fd_.Get(), sa.get(), &sa.length) != 0) ThrowNetError("getsockname", errno);
@@ -352,6 +351,7 @@ std::vector<std::string> Socket::ServedAddresses() const {
 }
 
 Endpoint Socket::Peer() const {
+  if (peer_) return *peer_;
   SocketAddress sa;
   if (::getpeername(fd_.Get(), sa.get(), &sa.length) != 0) ThrowNetError("getpeername", errno);
   return ToEndpoint(sa);

@@ -74,7 +74,7 @@ class Socket {
   std::size_t SendSome(const char* data, std::size_t size) const;
   // Zero-copy send of count bytes from a file descriptor at *offset.
   // Returns bytes sent (0 at end of file); advances *offset.
-  std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count) const;
+  std::size_t SendFile(int file_fd, int64_t* offset, std::size_t count);
   // A receive or send (sendfile and splice included) that moves no byte for
   // timeout_ms fails with EAGAIN instead of waiting for ever.
   void SetStallTimeout(int timeout_ms);
@@ -103,7 +103,11 @@ class Socket {
 
  private:
   bool Wait(short events, int timeout_ms) const;
+  int FamilyOf() const;  // AF_INET or AF_INET6
   platform::UniqueFd fd_;
+  int family_ = 0;  // known from the start, else asked for
+  std::optional<Endpoint> peer_;  // given by accept
+  bool non_blocking_ = false;
   int stall_ms_ = -1;  // -1: no limit
   int wake_fd_ = -1;
 };
