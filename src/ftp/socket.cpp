@@ -320,6 +320,11 @@ void Socket::SetControlOptions() {
   setsockopt(fd_.Get(), SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
 }
 
+void Socket::SetFullSegmentsOnly(bool on) const {
+  const int value = on ? 1 : 0;
+  setsockopt(fd_.Get(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+}
+
 void Socket::Shutdown() const {
   if (fd_.Valid()) ::shutdown(fd_.Get(), SHUT_RDWR);
 }

@@ -89,6 +89,9 @@ class Socket {
   // Everything a control connection needs: replies leave at once, a peer
   // that vanished is noticed, and urgent data (ABOR) stays in the stream.
   void SetControlOptions();
+  // While on, only full segments leave (TCP_CORK); turning it off sends the
+  // rest at once.
+  void SetFullSegmentsOnly(bool on) const;
   // Wakes any thread blocked on this socket; the descriptor stays open until
   // Close() or destruction, so it is never reused under another thread.
   void Shutdown() const;

@@ -55,6 +55,8 @@ class Transport {
   // Zero-copy send from a file descriptor (see Socket::SendFile): the bytes
   // sent, 0 at the end of the file, nothing when none can be sent now.
   std::optional<std::size_t> SendFile(int file_fd, int64_t* offset, std::size_t count);
+  // See Socket::SetFullSegmentsOnly.
+  void SetFullSegmentsOnly(bool on) const { socket_.SetFullSegmentsOnly(on); }
   // Whether SpliceToFile works here: plain connections only.
   bool CanSplice() const { return ssl_ == nullptr; }
   // Zero-copy receive into a file; see Socket::SpliceToFile.

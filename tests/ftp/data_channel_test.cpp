@@ -205,6 +205,45 @@ TEST_F(DataChannel, ResumedUploadWritesAtTheOffsetAndKeepsTheRest) {
   }
 }
 
+// Records the sizes the engine sets, so that a test sees whether a file was cut.
+class SizeRecorder : public ftp::TFileStream {
+ public:
+  SizeRecorder(const std::filesystem::path& file, std::vector<int64_t>& sizes)
+      : TFileStream(platform::UniqueFd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)), file), sizes_(sizes) {}
+  void SetSize(int64_t size) override {
+    sizes_.push_back(size);
+    TFileStream::SetSize(size);
+  }
+
+ private:
+  std::vector<int64_t>& sizes_;
+};
+
+TEST_F(DataChannel, StorCutsOnlyAFileThatHoldsBytes) {
+  // A cut of an empty file changes nothing, yet some file systems then
+  // flush the whole upload to disk when it is closed.
+  struct Case {
+    const char *before, *sent;
+    std::vector<int64_t> cuts;
+  } cases[] = {
+      {"0123456789", "ab", {0}},
+      {"", "ab", {}},
+  };
+  std::vector<int64_t> sizes;
+  files.storeFile = [&](const std::string& name, ftp::TUploadMode) -> ftp::TResult<ScriptedFiles::Stream> {
+    return std::make_unique<SizeRecorder>(root / name.substr(name.rfind('/') + 1), sizes);
+  };
+  FtpClient c;
+  OpenLoggedIn(c);
+  for (const auto& k : cases) {
+    root.Write("u.txt", k.before);
+    sizes.clear();
+    Upload(c, "STOR u.txt", k.sent);
+    EXPECT_EQ(root.Read("u.txt"), k.sent) << k.before;
+    EXPECT_EQ(sizes, k.cuts) << k.before;
+  }
+}
+
 TEST_F(DataChannel, AllocationNeverPadsOrCuts) {
   root.Write("log.txt", "abc");
   FtpClient c;
