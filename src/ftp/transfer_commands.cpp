@@ -168,7 +168,7 @@ void CommandRETR(TCommand& cmd) {
   std::unique_ptr<TStream> stream =
       s.Server().FileSystem->RetrieveFile(s, ResolvedParam(cmd, cmd.UnparsedParams)).Take();
   const int64_t offset = std::exchange(s.RestartOffset, 0);
-  if (offset > stream->Size()) return cmd.Reply.SetReply(kRestartBeyondEnd, text::kRestartBeyondEnd);
+  if (offset > 0 && offset > stream->Size()) return cmd.Reply.SetReply(kRestartBeyondEnd, text::kRestartBeyondEnd);
   stream->SetPosition(offset);
   StartTransfer(cmd, TDirection::Send, kOpeningDataConnection, std::move(stream));
 }
