@@ -243,7 +243,7 @@ void TDataChannelThread::SendStream(const TControlServer& serve) {
   int64_t position = stream_->Position();
   const int64_t end = stream_->Size();
   // Full segments let the receiver take the bytes in fewer, larger pieces
-  // (a 1 GiB download over loopback a fifth faster); a file sent in one
+  // (a 1 GiB download over loopback up to a sixth faster); a file sent in one
   // step would gain nothing for the two more calls.
   const bool whole_segments = end - position > kSendFileStep;
   if (whole_segments) data_->SetFullSegmentsOnly(true);
