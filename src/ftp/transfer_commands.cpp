@@ -83,11 +83,13 @@ void Upload(TCommand& cmd, bool append, bool unique) {
   s.DataChannel->KeepSize(keep ? existing : 0);
   // Emptied and allocated only once the client is connected: an upload whose
   // data connection never comes leaves the file as it was.
-  // An empty file is not cut: on ext4 a cut to nothing marks the file to be
-  // flushed when it is closed, and the upload's last reply would wait while
-  // all of it is handed to the disk.
-  auto once_connected = [keep, allocate](TStream& file) {
-    if (!keep && file.Size() > 0) file.SetSize(0);
+  // A file that was empty is not cut: on ext4 a cut to nothing marks the
+  // file to be flushed when it is closed, and the upload's last reply would
+  // wait while all of it is handed to the disk. Whatever another program
+  // wrote into it meanwhile is cut at the end, as any tail is.
+  const bool cut = !keep && existing > 0;
+  auto once_connected = [cut, allocate](TStream& file) {
+    if (cut) file.SetSize(0);
     if (allocate > 0) file.SetSize(allocate);
   };
   StartTransfer(cmd, TDirection::Receive, kOpeningDataConnection, std::move(stream), std::move(once_connected));
